@@ -1,11 +1,52 @@
+#include "app/AppInfo.h"
+#include "app/Artwork.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/StartOptions.h"
+#include "app/StartWindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDesktopServices>
+#include <QDir>
+#include <QStyleFactory>
+#include <QUrl>
+#include <cstdio>
+
+using namespace orvante;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setObjectName("main");
-    window.setWindowTitle("ORVANTE  Recording Studio  V 1.1  by brisal");
+    QApplication::setApplicationName(QStringLiteral("orvante"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVANTE_VERSION));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    const StartOptions options = StartOptions::parse(QApplication::arguments());
+    if (!options.ok || options.exitNow) {
+        std::fputs(qPrintable(options.message + QLatin1Char('\n')), options.ok ? stdout : stderr);
+        return options.ok ? 0 : 2;
+    }
+
+    // A second start while one runs ends here, silently.
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        return 0;
+    }
+
+    const QString folder = QApplication::applicationDirPath();
+    QDir::setCurrent(folder);
+    Artwork art(Artwork::defaultFolder());
+    QApplication::setWindowIcon(QIcon(art.folder() + QStringLiteral("/window-icon.svg")));
+
+    StartWindow start(
+        art, [](const QString&) {},
+        [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); });
+    start.present(folder, options.startWaitMs);
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    MainWindow window(art);
+    window.move(0, 0);
+    start.unload();
     window.show();
+    QGuiApplication::restoreOverrideCursor();
     return QApplication::exec();
 }
