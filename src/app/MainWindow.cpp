@@ -5,11 +5,22 @@
 #include "app/BgrColor.h"
 #include "app/ControlPanel.h"
 #include "app/Fonts.h"
+#include "app/StartWindow.h"
 #include "app/Twips.h"
+#include "guidance/ui/MessagePanel.h"
+#include "media/MediaControl.h"
+#include "media/MediaPlayer.h"
+#include "midi/DeviceList.h"
+#include "midi/InstrumentList.h"
+#include "midi/MidiOut.h"
+#include "score/ScoreDocument.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -30,7 +41,8 @@ QWidget* colouredBox(QWidget* parent, const char* name, const QRect& geometry, q
 
 } // namespace
 
-MainWindow::MainWindow(Artwork& art, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(Artwork& art, MidiPort& midiPort, MediaControl& media, QWidget* parent)
+    : QMainWindow(parent), m_media(media), m_document(new ScoreDocument(this)) {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(AppInfo::mainCaption());
     setWindowIcon(QIcon(art.folder() + QStringLiteral("/window-icon.svg")));
@@ -41,6 +53,7 @@ MainWindow::MainWindow(Artwork& art, QWidget* parent) : QMainWindow(parent) {
 
     m_controlPanel = new ControlPanel(art, m_central);
     m_controlPanel->move(0, 0);
+    m_midiOut = std::make_unique<MidiOut>(midiPort, m_controlPanel->messagePanel());
     m_voicePanel = colouredBox(m_central, "Picture5", twipsRect(0, 1275, 1365, 5445), kPanelBlue);
 
     struct Staff {
@@ -59,10 +72,53 @@ MainWindow::MainWindow(Artwork& art, QWidget* parent) : QMainWindow(parent) {
     }
 
     buildMenus();
-    connect(m_controlPanel, &ControlPanel::exitRequested, this, &MainWindow::ExitProgram);
+    wireCommands();
 
     // The client area holds the whole layout; the menu bar comes on top of it.
     resize(twips(kWidthTwips), twips(kHeightTwips) + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::load(StartWindow* start) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    StopWaveFile(m_media);
+    move(0, 0);
+
+    QList<ControlPanel::DeviceEntry> devices;
+    for (const MidiDeviceEntry& entry : FillMidiDeviceList(m_midiOut->port())) {
+        devices.append({entry.name, entry.deviceId});
+    }
+    m_controlPanel->setDeviceEntries(devices);
+    const QStringList instruments = LoadInstrumentNames(QDir::currentPath());
+    m_controlPanel->setInstrumentNames(instruments);
+    m_document->setInstrumentNames(instruments);
+    m_controlPanel->scoreLines()->setEditText(QStringLiteral("ORVANTE SCORE"));
+
+    Score& score = m_document->score();
+    m_document->NoteMax().setText(QString::number(Score::kInitialNoteCount));
+    score.SizePitchArrays();
+    // The staves of voices 1, 2, 4 and 3 are built here, in that order.
+
+    m_midiOut->CloseMidiOut();
+    m_midiOut->OpenMidiOut(MidiOut::MIDI_MAPPER);
+
+    // The texts the boxes already hold: no handler runs and no program change is sent.
+    m_document->OctSet(1).setText(QStringLiteral("4"));
+    m_document->OctSet(2).setText(QStringLiteral("3"));
+    for (int voice = 1; voice <= Score::kVoices; ++voice) {
+        m_document->Inst(voice).setText(QStringLiteral("42"));
+    }
+    for (int voice = 1; voice <= Score::kVoices; ++voice) {
+        score.RebuildPitches(voice);
+    }
+
+    move(0, 0);
+    if (start) {
+        start->unload();
+    }
+    show();
+    QGuiApplication::restoreOverrideCursor();
 }
 
 QWidget* MainWindow::staffContainer(int voice) const {
@@ -115,6 +171,28 @@ void MainWindow::buildMenus() {
             &QAction::trigger);
 }
 
+void MainWindow::wireCommands() {
+    ControlPanel& panel = *m_controlPanel;
+    connect(&panel, &ControlPanel::exitRequested, this, &MainWindow::ExitProgram);
+    connect(&panel, &ControlPanel::clearRequested, this,
+            [this] { m_document->score().ClearAllNotes(); });
+    connect(&panel, &ControlPanel::deviceChosen, this, [this](int deviceId) {
+        m_midiOut->CloseMidiOut();
+        m_midiOut->OpenMidiOut(deviceId);
+    });
+    connect(&panel, &ControlPanel::instrumentChosen, this,
+            [this](int program) { m_midiOut->SelectProgram(0, 0, program); });
+}
+
+void MainWindow::shutDown() {
+    // Silence all sixteen channels before the output closes, then stop and close every
+    // media device. The output is closed once: a second silence on the closed output would
+    // only produce error messages.
+    m_midiOut->AllSoundOff();
+    m_midiOut->CloseMidiOut();
+    m_media.StopAllMedia();
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     // The control panel follows the top edge and the voice panel the left edge; nothing else
@@ -128,6 +206,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
         emit closing();
+        shutDown();
     }
     event->accept(); // closing is never refused
 }

@@ -7,6 +7,7 @@
 #include "app/PictureImage.h"
 #include "app/Twips.h"
 #include "guidance/ui/WindowShape.h"
+#include "media/MediaPlayer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -136,13 +137,10 @@ void StartWindow::PlayIntroSound(const QString& folder) {
     if (!m_media) {
         return;
     }
-    // The name is sent quoted (a quote inside it doubled), so a folder with spaces or quotes
-    // still names the one file.
-    QString path = QDir(folder).filePath(AppInfo::introSoundFile());
-    path.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    const QString path = QDir(folder).filePath(AppInfo::introSoundFile());
     m_media(QStringLiteral("stop sound"));
     m_media(QStringLiteral("close sound"));
-    m_media(QStringLiteral("open waveaudio!\"%1\" alias sound").arg(path));
+    m_media(QStringLiteral("open waveaudio!%1 alias sound").arg(QuoteMediaName(path)));
     m_media(QStringLiteral("play sound"));
 }
 

@@ -4,6 +4,8 @@
 #include "app/SingleInstance.h"
 #include "app/StartOptions.h"
 #include "app/StartWindow.h"
+#include "media/MediaControl.h"
+#include "sound/SoundSystem.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -26,27 +28,28 @@ int main(int argc, char** argv) {
         return options.ok ? 0 : 2;
     }
 
-    // A second start while one runs ends here, silently.
+    // A second start while one runs ends here, silently: nothing shown, no media command.
     SingleInstance instance;
     if (!instance.acquire()) {
         return 0;
     }
+
+    SoundSystem sound;
+    MediaControl& media = sound.mediaControl();
+    media.StopAllMedia(); // devices an earlier run may have left open
 
     const QString folder = QApplication::applicationDirPath();
     QDir::setCurrent(folder);
     Artwork art(Artwork::defaultFolder());
     QApplication::setWindowIcon(QIcon(art.folder() + QStringLiteral("/window-icon.svg")));
 
-    StartWindow start(
-        art, [](const QString&) {},
+    auto start = std::make_unique<StartWindow>(
+        art, [&media](const QString& command) { media.MciCommand(command); },
         [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); });
-    start.present(folder, options.startWaitMs);
+    start->present(folder, options.startWaitMs);
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    MainWindow window(art);
-    window.move(0, 0);
-    start.unload();
-    window.show();
-    QGuiApplication::restoreOverrideCursor();
+    MainWindow window(art, sound.midiPort(), media);
+    window.load(start.get());
+    start.reset();
     return QApplication::exec();
 }

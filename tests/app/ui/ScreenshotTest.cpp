@@ -6,6 +6,8 @@
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
 #include "guidance/ui/WindowShape.h"
+#include "support/FakeMediaControl.h"
+#include "support/RecordingMidiPort.h"
 
 #include <QDir>
 #include <QImage>
@@ -29,8 +31,10 @@ void save(const QPixmap& pixmap, const char* name) {
 
 TEST(Screenshot, MainWindowShowsPanelsInTheirColours) {
     Artwork art(Artwork::defaultFolder());
-    MainWindow window(art);
-    window.show();
+    RecordingMidiPort port;
+    FakeMediaControl media;
+    MainWindow window(art, port, media);
+    window.load();
     const QPixmap shot = window.grab();
     save(shot, "main-window.png");
     window.controlPanel().ToggleEditingModule();
