@@ -227,6 +227,12 @@ TEST_F(OpenDialogTest, OpenWhileInSaveAsModeTurnsTheSameDialogIntoAnOpenDialog) 
     EXPECT_EQ(m_control.dialog(), saveDialog);
     EXPECT_EQ(dialog().windowTitle(), QStringLiteral("Open"));
     EXPECT_EQ(dialog().patternBox()->text(), FileDialogController::fileButtonPattern());
+    // And back: Save As over Open reuses it too.
+    m_control.ShowSaveDialog();
+    EXPECT_EQ(m_control.dialog(), saveDialog);
+    EXPECT_EQ(dialog().windowTitle(), QStringLiteral("Save As"));
+    EXPECT_EQ(listed(dialog().fileList()), QStringList{QStringLiteral("tune.Sng")});
+    m_control.ShowOpenDialog(FileDialogController::fileButtonPattern());
     const QByteArray before = readAll(file(QStringLiteral("tune.Sng")));
     click(dialog().fileList(), QStringLiteral("tune.Sng"));
     QTest::mouseClick(dialog().okButton(), Qt::LeftButton);
