@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -24,17 +25,23 @@ constexpr int kFields = 8;
 // last line without an ending counts when it is not empty.
 class LineReader {
 public:
-    explicit LineReader(std::string_view text) : m_text(text) {}
+    explicit LineReader(std::string_view text)
+        : m_text(text), m_nextLf(find('\n')), m_nextCr(find('\r')) {}
 
     bool next(std::string_view& line) {
         const std::size_t n = m_text.size();
         if (m_pos >= n) {
             return false;
         }
-        std::size_t end = m_pos;
-        while (end < n && m_text[end] != '\n' && m_text[end] != '\r') {
-            ++end;
+        // The next LF and the next CR are each looked up once and kept until passed, so a file
+        // of one kind of line end is still read in one sweep.
+        if (m_nextLf < m_pos) {
+            m_nextLf = find('\n');
         }
+        if (m_nextCr < m_pos) {
+            m_nextCr = find('\r');
+        }
+        const std::size_t end = std::min(m_nextLf, m_nextCr);
         line = m_text.substr(m_pos, end - m_pos);
         if (end < n && m_text[end] == '\r' && end + 1 < n && m_text[end + 1] == '\n') {
             m_pos = end + 2;
@@ -45,8 +52,20 @@ public:
     }
 
 private:
+    std::size_t find(char c) const {
+        if (m_pos >= m_text.size()) {
+            return m_text.size();
+        }
+        const void* hit = std::memchr(m_text.data() + m_pos, c, m_text.size() - m_pos);
+        return hit == nullptr
+                   ? m_text.size()
+                   : static_cast<std::size_t>(static_cast<const char*>(hit) - m_text.data());
+    }
+
     std::string_view m_text;
     std::size_t m_pos = 0;
+    std::size_t m_nextLf;
+    std::size_t m_nextCr;
 };
 
 // Remembers the text of the last number written, since a column's beat fields usually repeat.

@@ -2,8 +2,10 @@
 
 #include "score/BoxText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -71,14 +73,32 @@ double readNumber(std::string_view text) {
         ++i;
     }
     const std::size_t start = i;
+    // The digits are also gathered into an integer mantissa while it stays exact, so that short
+    // numbers (nearly all of them) need no general conversion.
+    std::uint64_t mantissa = 0;
+    int mantissaDigits = 0;
+    int fractionDigits = 0;
     std::size_t digits = 0;
     while (i < n && isDigit(text[i])) {
+        if (mantissaDigits < 19) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+            mantissaDigits += mantissa != 0 ? 1 : 0;
+        } else {
+            mantissaDigits = 99;
+        }
         ++i;
         ++digits;
     }
     if (i < n && text[i] == '.') {
         ++i;
         while (i < n && isDigit(text[i])) {
+            if (mantissaDigits < 19) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
+                mantissaDigits += mantissa != 0 ? 1 : 0;
+                ++fractionDigits;
+            } else {
+                mantissaDigits = 99;
+            }
             ++i;
             ++digits;
         }
@@ -108,8 +128,20 @@ double readNumber(std::string_view text) {
             i = j;
         }
     }
-    const std::string_view number = text.substr(start, i - start);
     double value = 0.0;
+    const long long power = exponent - fractionDigits;
+    if (mantissaDigits <= 15 && power >= -22 && power <= 22) {
+        // Exact mantissa and an exact power of ten: one multiplication or division rounds
+        // correctly.
+        static constexpr std::array<double, 23> kPowers{
+            1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const auto m = static_cast<double>(mantissa);
+        value = power >= 0 ? m * kPowers[static_cast<std::size_t>(power)]
+                           : m / kPowers[static_cast<std::size_t>(-power)];
+        return negative ? -value : value;
+    }
+    const std::string_view number = text.substr(start, i - start);
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {

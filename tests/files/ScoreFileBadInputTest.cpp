@@ -32,7 +32,7 @@ void expectSane(ScoreDocument& doc, int countBefore) {
 TEST(ScoreFileBadInput, RandomBytesLoadLeniently) {
     std::mt19937 random(5);
     const std::string alphabet = "0123456789,,,,-+.eE \r\n\n\t\x00\xff"
-                                 "abc";
+                                 "abc"s;
     for (int round = 0; round < 300; ++round) {
         std::string bytes(
             static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 3000)(random)), '\0');

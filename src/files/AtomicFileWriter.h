@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace orvante {
+
+// Writes a whole file so that it is either complete or not there at all: the bytes go into a
+// new file in the target's folder, which replaces the target only once it is fully written and
+// flushed to disk. On any failure the new file is removed and a file already at the target
+// stays as it was; error says why, in the file system's words.
+struct WriteOutcome {
+    bool ok = false;
+    QString error;
+};
+
+WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace orvante

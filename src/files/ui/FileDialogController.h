@@ -1,0 +1,59 @@
+#pragma once
+
+#include "files/ScoreFileFlow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace orvante {
+
+class ChosenFileName;
+class FileFlowHost;
+class OpenDialog;
+class ScoreDocument;
+class UserPrompt;
+
+// The Open File, "File" button and Save As commands. There is at most one dialog: a command
+// while it is shown reuses it and sets its caption and pattern anew; OK and Cancel unload it, so
+// the next command starts again in the program's folder.
+class FileDialogController : public QObject {
+    Q_OBJECT
+
+public:
+    static const QString& openFilePattern();   // "Open File" and toolbar button 1
+    static const QString& fileButtonPattern(); // the "File" button above the file-name box
+    static const QString& savePattern();       // "Save As" and toolbar button 4
+
+    // dialogParent is the main window (the dialog stays above it and goes with it).
+    FileDialogController(ScoreDocument& document, FileFlowHost& host, UserPrompt& prompt,
+                         ChosenFileName& chosen, QWidget* dialogParent);
+    ~FileDialogController() override;
+
+    void ShowOpenDialog(const QString& pattern);
+    void ShowSaveDialog();
+
+    // The shown dialog, or null.
+    OpenDialog* dialog() const { return m_dialog; }
+    ScoreFileFlow& flow() { return m_flow; }
+    // The drive list's entries for new dialogs (the mounted roots when empty).
+    void setDriveRoots(const QStringList& roots) { m_roots = roots; }
+
+private:
+    OpenDialog* loadDialog();
+    void unloadDialog();
+    void onOk();
+    void onCancel();
+
+    FileFlowHost& m_host;
+    UserPrompt& m_prompt;
+    ScoreFileFlow m_flow;
+    QWidget* m_dialogParent;
+    QPointer<OpenDialog> m_dialog;
+    QStringList m_roots;
+};
+
+} // namespace orvante

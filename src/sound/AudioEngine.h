@@ -1,0 +1,45 @@
+#pragma once
+
+#include "sound/AudioSource.h"
+
+#include <QtGlobal>
+#include <atomic>
+#include <vector>
+
+namespace orvante {
+
+// The pull mixer: 44,100 Hz stereo float. An output (or, offline, the caller) pulls render();
+// sources add into the mix in the order they were added, then taps see the result.
+class AudioEngine {
+public:
+    static constexpr int SampleRate = 44100;
+    static constexpr int Channels = 2;
+    static constexpr int MaxBlock = 8192;
+
+    AudioEngine();
+
+    // Sources and taps are fixed before the first render.
+    void addSource(AudioSource* source);
+    void addTap(AudioTap* tap);
+
+    // Renders frames of interleaved stereo into out (overwrites it).
+    void render(float* out, int frames);
+    // Offline convenience: renders and returns frames of interleaved stereo.
+    std::vector<float> renderFrames(int frames);
+
+    // Frames rendered so far, which is the engine frame the next render starts at.
+    qint64 renderedFrames() const { return m_renderedFrames.load(std::memory_order_acquire); }
+
+    // Returns once no render that began before the call is still running. Used to retire data
+    // that the audio thread may be reading.
+    void waitForRenderPass() const;
+
+private:
+    std::vector<AudioSource*> m_sources;
+    std::vector<AudioTap*> m_taps;
+    std::atomic<qint64> m_renderedFrames{0};
+    // Odd while a render runs.
+    std::atomic<quint64> m_renderSequence{0};
+};
+
+} // namespace orvante

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "midi/MidiPort.h"
+
+#include <map>
+
+namespace orvante {
+
+class AudioEngine;
+class ExternalMidiPorts;
+class SynthSource;
+
+// The sound system's MIDI devices: the mapper (-1) and device 0 are the built-in synthesizer,
+// devices 1 .. n the system's external MIDI ports.
+class SoundMidiPort : public MidiPort {
+public:
+    SoundMidiPort(SynthSource& synth, ExternalMidiPorts& external, const AudioEngine& engine);
+
+    int deviceCount() const override;
+    MidiResult deviceName(int deviceId, QString* name) const override;
+    MidiResult open(int deviceId, MidiHandle* handle) override;
+    MidiResult close(MidiHandle handle) override;
+    MidiResult shortMessage(MidiHandle handle, quint32 packed,
+                            std::optional<qint64> atFrame = std::nullopt) override;
+    std::optional<qint64> clockFrame() const override;
+
+private:
+    struct Target {
+        bool builtIn = true;
+        int slot = 0;
+    };
+    SynthSource& m_synth;
+    ExternalMidiPorts& m_external;
+    const AudioEngine& m_engine;
+    std::map<MidiHandle, Target> m_open;
+    MidiHandle m_nextHandle = 1;
+};
+
+} // namespace orvante

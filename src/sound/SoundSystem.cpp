@@ -1,0 +1,65 @@
+#include "sound/SoundSystem.h"
+
+#include "sound/AudioEngine.h"
+#include "sound/ExternalMidiPorts.h"
+#include "sound/NullClockOutput.h"
+#include "sound/SdlAudioOutput.h"
+#include "sound/SoundFontLocator.h"
+#include "sound/SoundMediaControl.h"
+#include "sound/SoundMidiPort.h"
+#include "sound/SynthSource.h"
+
+namespace orvante {
+
+SoundSystem::SoundSystem(const SoundSystemOptions& options)
+    : m_engine(std::make_unique<AudioEngine>()),
+      m_synth(std::make_unique<SynthSource>(options.soundFonts.isEmpty() ? SoundFontCandidates()
+                                                                         : options.soundFonts)),
+      m_external(std::make_unique<ExternalMidiPorts>(options.sequencerDevice)),
+      m_midiPort(std::make_unique<SoundMidiPort>(*m_synth, *m_external, *m_engine)),
+      m_media(std::make_unique<SoundMediaControl>(*m_engine, *m_synth)) {
+    // Media sources go first so that the sequencer schedules into the synthesizer before it
+    // renders the same frames.
+    m_media->attachSources();
+    m_engine->addSource(m_synth.get());
+    m_media->attachTaps();
+    switch (options.output) {
+    case SoundSystemOptions::Output::RealTime:
+        m_output = SdlAudioOutput::open(*m_engine);
+        if (!m_output)
+            m_output = std::make_unique<NullClockOutput>(*m_engine);
+        break;
+    case SoundSystemOptions::Output::NullClock:
+        m_output = std::make_unique<NullClockOutput>(*m_engine);
+        break;
+    case SoundSystemOptions::Output::Offline:
+        break;
+    }
+}
+
+SoundSystem::~SoundSystem() {
+    m_output.reset();
+}
+
+MidiPort& SoundSystem::midiPort() {
+    return *m_midiPort;
+}
+MediaControl& SoundSystem::mediaControl() {
+    return *m_media;
+}
+AudioEngine& SoundSystem::engine() {
+    return *m_engine;
+}
+SynthSource& SoundSystem::synth() {
+    return *m_synth;
+}
+
+QString SoundSystem::outputName() const {
+    return m_output ? m_output->name() : QStringLiteral("offline");
+}
+
+bool SoundSystem::isOffline() const {
+    return !m_output;
+}
+
+} // namespace orvante

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace orvante {
+
+class AudioEngine;
+class AudioOutput;
+class ExternalMidiPorts;
+class MediaControl;
+class MidiPort;
+class SoundMediaControl;
+class SoundMidiPort;
+class SynthSource;
+
+struct SoundSystemOptions {
+    enum class Output {
+        RealTime,  // a sound device when one opens, else the null clock
+        NullClock, // the null clock even when a device exists
+        Offline,   // nothing pulls the engine: the caller renders
+    };
+    Output output = Output::RealTime;
+    // SoundFonts to look for, best first (empty: the standard list).
+    QStringList soundFonts;
+    // The MIDI sequencer device (tests point it elsewhere to have none).
+    QString sequencerDevice = QStringLiteral("/dev/snd/seq");
+};
+
+// The whole sound system: engine, output, built-in synthesizer, MIDI ports and media devices.
+// Created once by main() and passed by reference to whoever plays or records.
+class SoundSystem {
+public:
+    explicit SoundSystem(const SoundSystemOptions& options = {});
+    ~SoundSystem();
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
+
+    MidiPort& midiPort();
+    MediaControl& mediaControl();
+    AudioEngine& engine();
+    SynthSource& synth();
+
+    // What pulls the engine: a device name, "null clock" or "offline".
+    QString outputName() const;
+    bool isOffline() const;
+
+private:
+    std::unique_ptr<AudioEngine> m_engine;
+    std::unique_ptr<SynthSource> m_synth;
+    std::unique_ptr<ExternalMidiPorts> m_external;
+    std::unique_ptr<SoundMidiPort> m_midiPort;
+    std::unique_ptr<SoundMediaControl> m_media;
+    std::unique_ptr<AudioOutput> m_output; // last: stops pulling before the rest goes
+};
+
+} // namespace orvante

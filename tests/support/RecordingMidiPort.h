@@ -1,0 +1,55 @@
+#pragma once
+
+#include "midi/MidiPort.h"
+
+#include <QList>
+#include <QStringList>
+#include <map>
+#include <optional>
+
+namespace orvante {
+
+// A MIDI port for tests: records every call in order and can be told to fail.
+class RecordingMidiPort : public MidiPort {
+public:
+    struct Message {
+        MidiHandle handle = 0;
+        quint32 packed = 0;
+        std::optional<qint64> atFrame;
+        bool operator==(const Message&) const = default;
+    };
+    enum class Operation { Open, Close, Send, Name };
+
+    // Device names for ids 0 .. n-1; the mapper is always there unless told to fail.
+    explicit RecordingMidiPort(QStringList deviceNames = {});
+
+    // From now on the operation answers code (MidiError::Ok restores it).
+    void setFailure(Operation operation, MidiResult code);
+    // The clock clockFrame() reports (nullopt: no clock).
+    void setClockFrame(std::optional<qint64> frame) { m_clock = frame; }
+
+    int deviceCount() const override;
+    MidiResult deviceName(int deviceId, QString* name) const override;
+    MidiResult open(int deviceId, MidiHandle* handle) override;
+    MidiResult close(MidiHandle handle) override;
+    MidiResult shortMessage(MidiHandle handle, quint32 packed,
+                            std::optional<qint64> atFrame = std::nullopt) override;
+    std::optional<qint64> clockFrame() const override { return m_clock; }
+
+    // Messages in the order they were sent (failed ones included, so order checks see them).
+    QList<Message> messages;
+    // Packed values only, in order.
+    QList<quint32> packed() const;
+    QList<int> openedDevices; // every open attempt's device id
+    QList<MidiHandle> closedHandles;
+    // The device id of each open handle.
+    std::map<MidiHandle, int> openHandles;
+
+private:
+    QStringList m_names;
+    std::map<Operation, MidiResult> m_failures;
+    std::optional<qint64> m_clock;
+    MidiHandle m_nextHandle = 1;
+};
+
+} // namespace orvante

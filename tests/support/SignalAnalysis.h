@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace orvante::test {
+
+// Tools for checking rendered sound by its samples.
+
+// One channel (0 left, 1 right) of interleaved stereo, or their average (channel -1).
+std::vector<float> ChannelOf(const std::vector<float>& stereo, int channel = -1);
+// Root mean square of samples [begin, end) (clamped to the signal).
+double Rms(const std::vector<float>& mono, std::size_t begin = 0, std::size_t end = SIZE_MAX);
+double Peak(const std::vector<float>& mono, std::size_t begin = 0, std::size_t end = SIZE_MAX);
+// Fundamental frequency of samples [begin, begin + length) by normalised autocorrelation,
+// searched between minHz and maxHz; nullopt when there is no clear period.
+std::optional<double> EstimatePitch(const std::vector<float>& mono, double sampleRate,
+                                    std::size_t begin, std::size_t length, double minHz = 50.0,
+                                    double maxHz = 2000.0);
+// Frequency by counting rising zero crossings (for clean tones).
+double ZeroCrossingFrequency(const std::vector<float>& mono, double sampleRate,
+                             std::size_t begin = 0, std::size_t end = SIZE_MAX);
+// First sample at or after `from` where the RMS of a window starting there exceeds threshold.
+std::optional<std::size_t> FindOnset(const std::vector<float>& mono, double threshold,
+                                     std::size_t from = 0, std::size_t window = 32);
+// First sample at or after `from` from which every window's RMS stays at or below threshold.
+std::optional<std::size_t> FindSilence(const std::vector<float>& mono, double threshold,
+                                       std::size_t from = 0, std::size_t window = 32);
+
+// A generated sine (for fixtures): frames of interleaved audio with `channels` channels.
+std::vector<float> Sine(double hz, double sampleRate, std::size_t frames, int channels = 2,
+                        double amplitude = 0.5);
+
+} // namespace orvante::test
