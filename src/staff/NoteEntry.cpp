@@ -71,7 +71,8 @@ int NoteEntry::tipTop(int voice, int headTop) {
     if (voice == 1) {
         return headTop + kTipOffsetVoice1 + kControlPanelHeight;
     }
-    return headTop + kTipOffsetOther + StaffLayout::kContainer[static_cast<std::size_t>(voice - 1)].top;
+    return headTop + kTipOffsetOther +
+           StaffLayout::kContainer[static_cast<std::size_t>(voice - 1)].top;
 }
 
 void NoteEntry::mousePressed(int voice, int column, double y) {
@@ -95,8 +96,7 @@ void NoteEntry::mousePressed(int voice, int column, double y) {
     }
     showNoteText(row, pitch);
     if (m_switches.showsCaptions() && m_noteTipSink) {
-        const double stripLeft =
-            m_stripLeft ? m_stripLeft() : StaffLayout::kStaffPicture[0].left;
+        const double stripLeft = m_stripLeft ? m_stripLeft() : StaffLayout::kStaffPicture[0].left;
         m_noteTipSink(m_noteText, tipLeft(column, stripLeft),
                       tipTop(voice, score.headTop(voice, column)));
     }

@@ -102,12 +102,22 @@ inline std::uint32_t staffColour(int voice) {
 }
 
 // Column geometry inside the strips (twips from the strip's left edge).
-inline constexpr int noteAreaLeft(int column) { return kColumnPitch * column - kNoteAreaWidth; }
-inline constexpr int headLeft(int column) { return noteAreaLeft(column) + kHeadOffset; }
-inline constexpr int separatorLeft(int column) { return kColumnPitch * (column - 1) - 1; }
-inline constexpr int beatBoxLeft(int column) { return kColumnPitch * (column - 1); }
+inline constexpr int noteAreaLeft(int column) {
+    return kColumnPitch * column - kNoteAreaWidth;
+}
+inline constexpr int headLeft(int column) {
+    return noteAreaLeft(column) + kHeadOffset;
+}
+inline constexpr int separatorLeft(int column) {
+    return kColumnPitch * (column - 1) - 1;
+}
+inline constexpr int beatBoxLeft(int column) {
+    return kColumnPitch * (column - 1);
+}
 // Number label j (showing j + 1) stands at 225 j.
-inline constexpr int numberLabelLeft(int label) { return kColumnPitch * label; }
+inline constexpr int numberLabelLeft(int label) {
+    return kColumnPitch * label;
+}
 
 // The column whose note area holds x (twips in the staff picture): 0 in the gap before a note
 // area and left of column 1. Columns past the note count are returned as they are; the caller

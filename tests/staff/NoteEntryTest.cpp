@@ -36,9 +36,10 @@ struct Switches {
 class NoteEntryTest : public ::testing::Test {
 protected:
     NoteEntryTest()
-        : entry(doc, StaffSwitches{[this] { return sw.lock; }, [this] { return sw.erase; },
-                                   [this] { return sw.reset; }, [this] { return sw.testNote; },
-                                   [this] { return sw.captions; }},
+        : entry(doc,
+                StaffSwitches{[this] { return sw.lock; }, [this] { return sw.erase; },
+                              [this] { return sw.reset; }, [this] { return sw.testNote; },
+                              [this] { return sw.captions; }},
                 &out) {
         entry.setNoteTextSink([this](const QString& text) { label8 = text; });
         entry.setNoteTipSink([this](const QString& text, int left, int top) {
@@ -49,8 +50,7 @@ protected:
 
     void place(int voice, int column, int row) {
         doc.score().setHeadTop(voice, column, PitchGrid::HeadTopOf(row));
-        doc.score().setPitch(voice, column,
-                             PitchGrid::PitchOf(row, doc.score().octaveBase(voice)));
+        doc.score().setPitch(voice, column, PitchGrid::PitchOf(row, doc.score().octaveBase(voice)));
     }
 
     ScoreDocument doc;
@@ -200,8 +200,8 @@ TEST_F(NoteEntryTest, ResetMoveOverARestWithTestNoteSendsNothing) {
 }
 
 TEST_F(NoteEntryTest, ColumnsAndVoicesThatDoNotExistAreIgnored) {
-    for (auto [voice, column] : {std::pair{0, 1}, std::pair{5, 1}, std::pair{1, 0},
-                                 std::pair{1, 35}}) {
+    for (auto [voice, column] :
+         {std::pair{0, 1}, std::pair{5, 1}, std::pair{1, 0}, std::pair{1, 35}}) {
         entry.mousePressed(voice, column, 300);
         entry.mouseReleased(voice, column);
     }

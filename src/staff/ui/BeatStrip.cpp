@@ -87,9 +87,9 @@ void BeatStrip::paintStrip(QPainter& painter, double from, double to) {
     painter.fillRect(QRectF(from, 0, to - from, height), colourOfBgr(StaffLayout::kStripColour));
     const auto columns = StaffLayout::columnsIn(from, to, m_score.NoteCount());
     for (int c = columns.first; c <= columns.last; ++c) {
-        painter.fillRect(QRectF(StaffLayout::beatBoxLeft(c), 0, StaffLayout::kBeatBoxWidth,
-                                kBoxHeight),
-                         colourOfBgr(Score::beatBackColour(m_score.beatState(c))));
+        painter.fillRect(
+            QRectF(StaffLayout::beatBoxLeft(c), 0, StaffLayout::kBeatBoxWidth, kBoxHeight),
+            colourOfBgr(Score::beatBackColour(m_score.beatState(c))));
     }
     // Text in pixels, so the small face stays sharp.
     painter.save();

@@ -49,8 +49,7 @@ void ClefStrip::paintEvent(QPaintEvent* /*event*/) {
 
     // The staff's G line (line 3) in this strip's coordinates.
     const auto vi = voiceIndex(m_voice);
-    const double staffTop =
-        StaffLayout::kStaffPicture[vi].top - StaffLayout::kClefStrip[vi].top;
+    const double staffTop = StaffLayout::kStaffPicture[vi].top - StaffLayout::kClefStrip[vi].top;
     const double gLine = staffTop + StaffLayout::kLineY[3];
     const double topLine = staffTop + StaffLayout::kLineY[0];
     painter.save();

@@ -42,9 +42,8 @@ BoxTextEdit* makeBox(BoxText& box, int maxTyped, QWidget* module, const char* na
 } // namespace
 
 EditingModulePanel::EditingModulePanel(ScoreDocument& document, QWidget* module)
-    : QObject(module),
-      m_noteMax(makeBox(document.NoteMax(), 0, module, "NoteMax", 150, 375, tr("Notes: 1"),
-                        tr("Number of notes"))),
+    : QObject(module), m_noteMax(makeBox(document.NoteMax(), 0, module, "NoteMax", 150, 375,
+                                         tr("Notes: 1"), tr("Number of notes"))),
       m_text3(makeBox(document.Text3(), 3, module, "Text3", 660, 405, tr("Set: 2"),
                       tr("First note of the selection"))),
       m_text4(makeBox(document.Text4(), 3, module, "Text4", 1170, 405, tr("3"),

@@ -53,8 +53,8 @@ void NumberStrip::paintStrip(QPainter& painter, double from, double to) {
     painter.fillRect(QRectF(from, 0, to - from, height), green);
 
     const int first = std::max(0, static_cast<int>(std::floor(from / StaffLayout::kColumnPitch)));
-    const int last = std::min(labelCount() - 1,
-                              static_cast<int>(std::floor(to / StaffLayout::kColumnPitch)));
+    const int last =
+        std::min(labelCount() - 1, static_cast<int>(std::floor(to / StaffLayout::kColumnPitch)));
     // Text is drawn in pixels so the small face stays sharp.
     QFont font = staffSmallFont(6);
     painter.setFont(font);
@@ -68,8 +68,8 @@ void NumberStrip::paintStrip(QPainter& painter, double from, double to) {
     painter.save();
     painter.resetTransform();
     for (int j = first; j <= last; ++j) {
-        const QRect box = widgetRectOf(StaffLayout::numberLabelLeft(j), 0,
-                                       StaffLayout::kColumnPitch, height);
+        const QRect box =
+            widgetRectOf(StaffLayout::numberLabelLeft(j), 0, StaffLayout::kColumnPitch, height);
         painter.drawText(box.adjusted(-8, 0, 8, 0), Qt::AlignHCenter | Qt::AlignTop,
                          QString::number(j + 1));
     }

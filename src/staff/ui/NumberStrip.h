@@ -25,7 +25,8 @@ public:
     int labelCount() const;
     QString labelText(int label) const;
     bool isMarked(int label) const { return m_marked.count(label) != 0; }
-    // Background of label j red (true) or light green (false); labels that do not exist are skipped.
+    // Background of label j red (true) or light green (false); labels that do not exist are
+    // skipped.
     void setMarked(int label, bool marked);
 
     void repaintLabels(int first, int last);

@@ -84,9 +84,8 @@ void StaffEditor::setHoverHook(HoverHook hook) {
         }
         return;
     }
-    m_numbers->setHoverHook([hook](const QString& name, int index, int left) {
-        hook(name, index, left, 1);
-    });
+    m_numbers->setHoverHook(
+        [hook](const QString& name, int index, int left) { hook(name, index, left, 1); });
     for (auto* strip : m_beats) {
         const int voice = strip->voice();
         strip->setHoverHook([hook, voice](const QString& name, int index, int left) {

@@ -69,8 +69,8 @@ void StaffView::repaintColumns(int first, int last) {
     if (first > last) {
         return;
     }
-    updateStripRange(StaffLayout::separatorLeft(first), StaffLayout::noteAreaLeft(last) +
-                                                            StaffLayout::kNoteAreaWidth);
+    updateStripRange(StaffLayout::separatorLeft(first),
+                     StaffLayout::noteAreaLeft(last) + StaffLayout::kNoteAreaWidth);
 }
 
 const QPixmap& StaffView::headPicture(qreal ratio) {
@@ -129,9 +129,9 @@ void StaffView::paintStrip(QPainter& painter, double from, double to) {
         if (top + StaffLayout::kHeadSize <= 0 || top >= height) {
             continue; // at rest, above the picture
         }
-        painter.drawPixmap(QRectF(StaffLayout::headLeft(c), top, StaffLayout::kHeadSize,
-                                  StaffLayout::kHeadSize),
-                           head, QRectF(head.rect()));
+        painter.drawPixmap(
+            QRectF(StaffLayout::headLeft(c), top, StaffLayout::kHeadSize, StaffLayout::kHeadSize),
+            head, QRectF(head.rect()));
     }
 
     // Staff lines in front of every column.

@@ -140,9 +140,9 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
     // Tab order: per voice its on/off box, instrument and octave.
     QWidget* previous = nullptr;
     for (int v = 1; v <= 4; ++v) {
-        for (QWidget* w : {static_cast<QWidget*>(m_checks[at(v)]),
-                           static_cast<QWidget*>(m_instruments[at(v)]),
-                           static_cast<QWidget*>(m_octaves[at(v)])}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(m_checks[at(v)]), static_cast<QWidget*>(m_instruments[at(v)]),
+              static_cast<QWidget*>(m_octaves[at(v)])}) {
             if (previous != nullptr) {
                 QWidget::setTabOrder(previous, w);
             }

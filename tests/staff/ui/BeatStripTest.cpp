@@ -1,6 +1,6 @@
-#include "StaffFixture.h"
-
 #include "staff/ui/BeatStrip.h"
+
+#include "StaffFixture.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "midi/MidiOut.h"
 #include "score/ScoreDocument.h"
+#include "staff/MidiNoteOutput.h"
 #include "staff/NoteEntry.h"
-#include "staff/NoteOutput.h"
 #include "staff/ui/StaffEditor.h"
+#include "support/RecordingMidiPort.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -13,18 +15,10 @@
 
 namespace orvante::test {
 
-// Records the test notes, one short text per message.
-struct RecordedNotes : NoteOutput {
-    std::vector<std::string> sent;
-    void noteOn(int channel, int note, int velocity) override {
-        sent.push_back("on " + std::to_string(channel) + " " + std::to_string(note) + " " +
-                       std::to_string(velocity));
-    }
-    void noteOff(int channel, int note) override {
-        sent.push_back("off " + std::to_string(channel) + " " + std::to_string(note));
-    }
-    void allSoundOff() override { sent.emplace_back("all off"); }
-};
+// The MIDI messages sent so far, as text: "on <channel> <note> <velocity>" for note messages
+// (a note off is a note on with velocity 0), "all off" for a complete run of the 32 silence
+// messages, "cc <channel> <controller> <value>" and "program <channel> <program>" otherwise.
+std::vector<std::string> describeMessages(const RecordingMidiPort& port);
 
 // A window with the four staff containers where the main window has them, filled by a
 // StaffEditor over a fresh document; switches as at start (Test note and Captions on).
@@ -44,8 +38,14 @@ protected:
         bool captions = true;
     } sw;
 
+    // Messages sent since the last call, described.
+    std::vector<std::string> sent();
+
     ScoreDocument doc;
-    RecordedNotes notes;
+    RecordingMidiPort port;
+    MidiOut midi{port, nullptr};
+    MidiNoteOutput output{midi};
+    std::size_t seen = 0;
     std::unique_ptr<NoteEntry> entry;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<StaffEditor> staves;

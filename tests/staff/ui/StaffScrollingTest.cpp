@@ -1,5 +1,4 @@
 #include "StaffFixture.h"
-
 #include "app/Twips.h"
 #include "score/PitchGrid.h"
 #include "staff/ui/BeatStrip.h"

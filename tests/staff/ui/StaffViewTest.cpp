@@ -1,10 +1,10 @@
-#include "StaffFixture.h"
+#include "staff/ui/StaffView.h"
 
+#include "StaffFixture.h"
 #include "app/Twips.h"
 #include "score/PitchGrid.h"
 #include "staff/StaffLayout.h"
 #include "staff/ui/NumberStrip.h"
-#include "staff/ui/StaffView.h"
 
 #include <QImage>
 #include <QTest>
@@ -50,7 +50,7 @@ TEST_F(StaffViewTest, PressPlacesTheNoteAndPaintsARedHead) {
     QTest::mouseRelease(view, Qt::LeftButton, {}, at);
     EXPECT_EQ(doc.score().pitch(2, 5), 63);
     EXPECT_EQ(doc.score().headTop(2, 5), 225);
-    EXPECT_TRUE(notes.sent.empty());
+    EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(label8.isEmpty());
 
     const QImage after = view->grab().toImage();
@@ -63,10 +63,12 @@ TEST_F(StaffViewTest, TestNoteSoundsFromPressToRelease) {
     StaffView* view = staves->staffView(2);
     const QPoint at = notePoint(2, 5, 300);
     QTest::mousePress(view, Qt::LeftButton, {}, at);
-    EXPECT_EQ(notes.sent, (std::vector<std::string>{"on 2 63 127"}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"on 2 63 127"}));
+    EXPECT_EQ(port.packed().back(), 0x007F3F92u); // note on, channel 2, note 63, velocity 127
     EXPECT_EQ(label8, QStringLiteral("E- 63"));
     QTest::mouseRelease(view, Qt::LeftButton, {}, at);
-    EXPECT_EQ(notes.sent.back(), "all off");
+    EXPECT_EQ(sent(), (std::vector<std::string>{"all off"}));
+    EXPECT_EQ(port.packed().size(), 33);
 }
 
 TEST_F(StaffViewTest, TheGapBeforeANoteAreaTakesNoClick) {
@@ -80,7 +82,7 @@ TEST_F(StaffViewTest, TheGapBeforeANoteAreaTakesNoClick) {
     for (int c = 1; c <= 34; ++c) {
         EXPECT_TRUE(doc.score().isRest(1, c)) << c;
     }
-    EXPECT_TRUE(notes.sent.empty());
+    EXPECT_TRUE(sent().empty());
     EXPECT_EQ(view->columnAtWidgetX(30), 0);
     EXPECT_EQ(view->columnAtWidgetX(34), 3);
 }
@@ -112,9 +114,9 @@ TEST_F(StaffViewTest, APressedColumnKeepsThePointerUntilRelease) {
     // Above the staff: column 8 is erased.
     QTest::mouseMove(view, QPoint(notePoint(1, 12, 0).x(), -30));
     EXPECT_TRUE(doc.score().isRest(1, 8));
-    notes.sent.clear();
+    sent();
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(notePoint(1, 12, 0).x(), -30));
-    EXPECT_EQ(notes.sent, (std::vector<std::string>{"all off"}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"all off"}));
     EXPECT_EQ(view->capturedColumn(), 0);
 }
 
@@ -141,7 +143,29 @@ TEST_F(StaffViewTest, LockedStaffOnlySounds) {
     StaffView* view = staves->staffView(2);
     QTest::mouseClick(view, Qt::LeftButton, {}, notePoint(2, 3, 300));
     EXPECT_TRUE(doc.score().isRest(2, 3));
-    EXPECT_EQ(notes.sent, (std::vector<std::string>{"on 2 0 127", "all off"}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"on 2 0 127", "all off"}));
+}
+
+TEST_F(StaffViewTest, EraseWithTestNoteErasesAndSoundsNoteZero) {
+    StaffView* view = staves->staffView(3);
+    QTest::mouseClick(view, Qt::LeftButton, {}, notePoint(3, 4, 300));
+    ASSERT_FALSE(doc.score().isRest(3, 4));
+    sent();
+    sw.erase = true;
+    QTest::mouseClick(view, Qt::LeftButton, {}, notePoint(3, 4, 900));
+    EXPECT_TRUE(doc.score().isRest(3, 4));
+    EXPECT_EQ(doc.score().pitch(3, 4), 0);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"on 3 0 127", "all off"}));
+}
+
+TEST_F(StaffViewTest, ResetSweepWithTestNoteRetriggersTheVoicesNote) {
+    sw.reset = true;
+    StaffView* view = staves->staffView(1);
+    QTest::mouseMove(view, notePoint(1, 1, 300)); // row 5: 75
+    QTest::mouseMove(view, notePoint(1, 2, 310)); // row 5 again in column 2
+    EXPECT_EQ(sent(),
+              (std::vector<std::string>{"on 1 0 0", "on 1 75 127", "on 1 75 0", "on 1 75 127"}));
+    EXPECT_EQ(label8, QStringLiteral("E- 75"));
 }
 
 TEST_F(StaffViewTest, OnlyChangedColumnsAreRepainted) {

@@ -1,8 +1,10 @@
+#include "staff/ui/VoicePanel.h"
+
+#include "StaffFixture.h"
 #include "score/ProgramChangeSink.h"
 #include "score/ScoreDocument.h"
 #include "staff/ui/BoxTextEdit.h"
 #include "staff/ui/EditingModulePanel.h"
-#include "staff/ui/VoicePanel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -78,9 +80,14 @@ TEST_F(VoicePanelTest, StartsWithTheInitialSettings) {
 }
 
 TEST_F(VoicePanelTest, TypingNineteenSendsProgramOneThenNineteen) {
+    RecordingMidiPort port;
+    MidiOut midi(port, nullptr);
+    midi.OpenMidiOut(MidiOut::MIDI_MAPPER);
+    MidiNoteOutput output(midi);
+    doc.setProgramChangeSink(&output);
     retype(voices->instrumentBox(2), QStringLiteral("19"));
-    EXPECT_EQ(programs.calls,
-              (std::vector<std::tuple<int, int, int>>{{2, 0, 1}, {2, 0, 19}}));
+    EXPECT_EQ(orvante::test::describeMessages(port),
+              (std::vector<std::string>{"cc 2 0 0", "program 2 1", "cc 2 0 0", "program 2 19"}));
     EXPECT_EQ(voices->instrumentName(2)->text(), QStringLiteral("Instrument 19"));
     EXPECT_EQ(voices->instrumentName(1)->text(), QStringLiteral("Cello"));
 }
@@ -92,7 +99,7 @@ TEST_F(VoicePanelTest, UnacceptableInstrumentTextsAreReplaced) {
         int program;
     };
     const Case cases[] = {
-        {"200", "130", 130}, {"x", "130", 130}, {"", "130", 130},
+        {"200", "130", 130}, {"x", "130", 130},   {"", "130", 130},
         {"-1", "0", 0},      {"129", "129", 129}, {"7", "7", 7},
     };
     for (const Case& c : cases) {
@@ -160,8 +167,8 @@ TEST_F(EditingModuleTest, TempoTexts) {
         const char* typed;
         const char* left;
     };
-    for (const Case& c : {Case{"600", "125"}, Case{"-5", "0"}, Case{"", "125"},
-                          Case{"abc", "125"}, Case{"499", "499"}, Case{"30", "30"}}) {
+    for (const Case& c : {Case{"600", "125"}, Case{"-5", "0"}, Case{"", "125"}, Case{"abc", "125"},
+                          Case{"499", "499"}, Case{"30", "30"}}) {
         SCOPED_TRACE(c.typed);
         retype(boxes->text6(), QString::fromLatin1(c.typed));
         EXPECT_EQ(boxes->text6()->text(), QString::fromLatin1(c.left));
