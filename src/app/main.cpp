@@ -5,6 +5,7 @@
 #include "app/StartOptions.h"
 #include "app/StartWindow.h"
 #include "media/MediaControl.h"
+#include "playback/PlaybackCommandLine.h"
 #include "sound/SoundSystem.h"
 
 #include <QApplication>
@@ -17,6 +18,11 @@
 using namespace orvante;
 
 int main(int argc, char** argv) {
+    // "orvante render ..." and "orvante export-midi ...": no window.
+    if (const auto code = orvante::RunPlaybackCommandLine(argc, argv)) {
+        return *code;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvante"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANTE_VERSION));

@@ -17,8 +17,13 @@ ScoreLoadResult fail(ScoreLoadResult result, const QString& why, QString* error)
 } // namespace
 
 ScoreLoadResult loadScoreFileAt(ScoreDocument& document, const QString& realName, QString* error) {
-    if (QFileInfo(realName).isDir()) {
+    // Only plain files: a pipe or a device could block or never end.
+    const QFileInfo info(realName);
+    if (info.isDir()) {
         return fail(ScoreLoadResult::OpenFailed, QStringLiteral("it is a folder"), error);
+    }
+    if (info.exists() && !info.isFile()) {
+        return fail(ScoreLoadResult::OpenFailed, QStringLiteral("it is not a plain file"), error);
     }
     QFile file(realName);
     if (!file.open(QIODevice::ReadOnly)) {

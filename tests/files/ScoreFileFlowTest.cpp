@@ -122,8 +122,11 @@ TEST_F(ScoreFileFlowTest, WaveAndMidiNamesOnlyNameTheFileForPlay) {
 
 TEST_F(ScoreFileFlowTest, AScoreFileThatCannotBeReadLeavesTheScoreAndTellsTheUser) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.sng")));
+    // A pipe would block the window until something writes into it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.sng"))).constData(), 0600), 0);
     for (const QString& name :
-         {path(QStringLiteral("missing.sng")), path(QStringLiteral("folder.sng"))}) {
+         {path(QStringLiteral("missing.sng")), path(QStringLiteral("folder.sng")),
+          path(QStringLiteral("pipe.sng"))}) {
         SCOPED_TRACE(name.toStdString());
         m_prompt.told.clear();
         m_flow.accept(Mode::Open, name);

@@ -6,6 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <ostream>
+
+// Texts in failure messages as text rather than bytes.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace orvante::testing {
 

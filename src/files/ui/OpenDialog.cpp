@@ -15,13 +15,6 @@
 
 namespace orvante {
 
-namespace {
-// The client area: the window's size less its border and title bar, keeping the path box and
-// its label whole.
-constexpr int kClientWidthTwips = 5145;
-constexpr int kClientHeightTwips = 2985;
-} // namespace
-
 QString joinFolder(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
@@ -37,7 +30,9 @@ OpenDialog::OpenDialog(UserPrompt& prompt, QWidget* parent, const QStringList& r
     setObjectName(QStringLiteral("openDlg"));
     setModal(false);
     setWindowTitle(captionFor(m_mode));
-    setFixedSize(twipsSize(kClientWidthTwips, kClientHeightTwips));
+    // The window's size for its inside, so the path box and its label stay whole whatever the
+    // frame of the window system.
+    setFixedSize(twipsSize(kWidthTwips, kHeightTwips));
     move(twipsPoint(kLeftTwips, kTopTwips));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
