@@ -2,6 +2,7 @@
 
 #include "app/Twips.h"
 #include "score/Score.h"
+#include "score/ScoreDocument.h"
 #include "staff/StaffLayout.h"
 #include "staff/ui/StaffPalette.h"
 #include "staff/ui/TypedLengthValidator.h"
@@ -43,7 +44,7 @@ BeatStrip::BeatStrip(int voice, Score& score, QWidget* container)
     m_editor->setFont(staffSmallFont(6.75));
     m_editor->setTextMargins(0, 0, 0, 0);
     m_editor->setContentsMargins(0, 0, 0, 0);
-    m_editor->setValidator(new TypedLengthValidator(typedLimit(voice), m_editor));
+    m_editor->setValidator(new TypedLengthValidator(ScoreDocument::beatBoxLength(voice), m_editor));
     m_editor->setMouseTracking(true);
     m_editor->setAutoFillBackground(true);
     m_editor->installEventFilter(this);

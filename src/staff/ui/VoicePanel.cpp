@@ -85,7 +85,7 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
                 [this, v](bool on) { m_document.setVoiceOn(v, on); });
         m_checks[at(v)] = check;
 
-        auto* inst = new BoxTextEdit(document.Inst(v), L::kInstrumentTyped, panel);
+        auto* inst = new BoxTextEdit(document.Inst(v), ScoreDocument::kInstrumentBoxLength, panel);
         inst->setObjectName(QStringLiteral("Inst"));
         inst->setProperty("index", v);
         inst->setAccessibleName(tr("Instrument of voice %1").arg(v));
@@ -106,7 +106,8 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
         name->setPalette(namePalette);
         m_names[at(v)] = name;
 
-        auto* octave = new BoxTextEdit(document.OctSet(v), L::kOctaveTyped, panel);
+        auto* octave =
+            new BoxTextEdit(document.OctSet(v), ScoreDocument::kOctaveSettingBoxLength, panel);
         octave->setObjectName(QString::fromLatin1(L::kOctaveName[at(v)]));
         octave->setAccessibleName(tr("Octave of voice %1").arg(v));
         octave->setGeometry(rectOf(L::kOctave[at(v)]));
