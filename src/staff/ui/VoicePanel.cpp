@@ -137,6 +137,9 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
         label->setPalette(labelPalette);
         label->adjustSize();
         label->move(twipsPoint(L::kOctaveLabel[i].left, L::kOctaveLabel[i].top));
+        // Voice 4's first label would print over the instrument name; its twin below the name
+        // carries the words.
+        label->setVisible(i != 3);
     }
     // Tab order: per voice its on/off box, instrument and octave.
     QWidget* previous = nullptr;
