@@ -1,7 +1,6 @@
 #include "guidance/HelpText.h"
 
 #include "guidance/CopyrightText.h"
-#include "guidance/Homepage.h"
 #include "guidance/TextLines.h"
 
 #include <QStringList>
@@ -216,17 +215,17 @@ void addAdvanced(QStringList& t) {
       << QString();
 }
 
-void addClosing(QStringList& t) {
+void addClosing(QStringList& t, const QString& homepage) {
     t << dividingLine() << QString()
       << QStringLiteral("For further details and questions, visit the ORVANTE homepage: %1 "
                         "(Help > brisal Homepage).")
-             .arg(homepageAddress())
+             .arg(homepage)
       << dividingLine() << CopyrightLine();
 }
 
 } // namespace
 
-QString BuildHelpText() {
+QString BuildHelpText(const QString& homepage) {
     QStringList t;
     t << QStringLiteral("                       INSTRUCTIONS FOR USING ORVANTE  V.1.1")
       << QString();
@@ -239,7 +238,7 @@ QString BuildHelpText() {
     addPlaying(t);
     addRecording(t);
     addAdvanced(t);
-    addClosing(t);
+    addClosing(t, homepage);
     return joinTextLines(t);
 }
 

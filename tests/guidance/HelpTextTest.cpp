@@ -2,7 +2,6 @@
 
 #include "GuidanceTestPrinters.h"
 #include "guidance/CopyrightText.h"
-#include "guidance/Homepage.h"
 #include "guidance/RecordingHelpText.h"
 
 #include <QStringList>
@@ -12,6 +11,7 @@ namespace orvante {
 namespace {
 
 const QString kDivider(44, QLatin1Char('-'));
+const QString kHomepage = QStringLiteral("https://orvante.invalid/");
 
 QStringList linesOf(const QString& text) {
     return text.split(QStringLiteral("\r\n"));
@@ -57,7 +57,7 @@ const QStringList kHelpHeadings = {
 };
 
 TEST(HelpText, HeadingsExactlyAndInOrder) {
-    const QString text = BuildHelpText();
+    const QString text = BuildHelpText(kHomepage);
     expectCrLfOnly(text);
     const QStringList lines = linesOf(text);
     const std::vector<qsizetype> at = findInOrder(lines, kHelpHeadings);
@@ -79,23 +79,23 @@ TEST(HelpText, HeadingsExactlyAndInOrder) {
     }
     // The staff section between the introduction and the controls starts with a divider too.
     EXPECT_GE(lines.lastIndexOf(kDivider, at[3]), at[2] + 7);
-    EXPECT_EQ(text, BuildHelpText());
+    EXPECT_EQ(text, BuildHelpText(kHomepage));
 }
 
 TEST(HelpText, EndsWithHomepageAndCopyright) {
-    const QStringList lines = linesOf(BuildHelpText());
+    const QStringList lines = linesOf(BuildHelpText(kHomepage));
     const qsizetype n = lines.size();
     ASSERT_GE(n, 5);
     EXPECT_EQ(lines[n - 1], CopyrightLine());
     EXPECT_EQ(lines[n - 2], kDivider);
-    EXPECT_TRUE(lines[n - 3].contains(homepageAddress()));
+    EXPECT_TRUE(lines[n - 3].contains(kHomepage));
     EXPECT_TRUE(lines[n - 4].isEmpty());
     EXPECT_EQ(lines[n - 5], kDivider);
     EXPECT_TRUE(CopyrightLine().contains(QStringLiteral("Copyright")));
 }
 
 TEST(HelpText, ControlsSectionNamesEveryControl) {
-    const QStringList lines = linesOf(BuildHelpText());
+    const QStringList lines = linesOf(BuildHelpText(kHomepage));
     const qsizetype from = lines.indexOf(QStringLiteral("Orvante Controls"));
     const qsizetype to = lines.indexOf(QStringLiteral("               QUICK  START"));
     ASSERT_LT(from, to);
