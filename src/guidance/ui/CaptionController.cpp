@@ -123,9 +123,11 @@ bool CaptionController::eventFilter(QObject* watched, QEvent* event) {
 void CaptionController::pointerOver(QWidget* widget) {
     // The control under the pointer is the nearest widget, from the one hit outwards, that the
     // caption rules know: a move over a control's inner part counts as a move over the control.
+    // A disabled control takes no pointer moves: they belong to its container (so the beat
+    // boxes of locked staves show nothing).
     for (QWidget* w = widget; w && w != m_client; w = w->parentWidget()) {
         const ControlName n = controlNameOf(w);
-        if (!hasCaptionOrFocusRule(n)) {
+        if (!w->isEnabled() || !hasCaptionOrFocusRule(n)) {
             continue;
         }
         if (takesFocusUnderPointer(n.name)) {

@@ -36,6 +36,7 @@ CaptionTip::CaptionTip(QWidget* window) : QFrame(window) {
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer3"));
     m_timer->setInterval(kHideAfterMs);
+    m_timer->setTimerType(Qt::PreciseTimer); // the five seconds are five seconds
     connect(m_timer, &QTimer::timeout, this, [this] {
         m_state.timerTick();
         sync();

@@ -200,6 +200,15 @@ TEST_F(CaptionControllerTest, VoiceThreeBeatBoxTakesFocusWithoutACaption) {
     EXPECT_FALSE(tip().isVisible());
 }
 
+TEST_F(CaptionControllerTest, LockedBeatStripShowsNothing) {
+    window.findChild<QWidget*>(QStringLiteral("PT1(0)"))->setEnabled(false);
+    auto* box = qobject_cast<QLineEdit*>(window.control(QStringLiteral("TimeX"), 3));
+    hover(box);
+    EXPECT_FALSE(tip().isVisible());
+    EXPECT_NE(box->window()->focusWidget(), box);
+    EXPECT_TRUE(box->selectedText().isEmpty());
+}
+
 TEST_F(CaptionControllerTest, DrawnElementsReportThemselves) {
     // A staff view that draws its columns passes the element's place in twips.
     EXPECT_TRUE(controller.showCaptionFor(QStringLiteral("TimeX"), 40,
