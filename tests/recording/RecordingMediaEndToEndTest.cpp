@@ -13,6 +13,9 @@ namespace {
 
 using namespace orvante::test;
 
+// A square-wave lead: it speaks at once and holds its pitch, which makes times and pitches clear.
+constexpr int kLead = 80;
+
 // Records through the real capture device of an offline sound system: the test renders the
 // engine 10 ms at a time and runs the recording watch after each slice, as the window timer
 // would.
@@ -61,7 +64,7 @@ protected:
 TEST_F(RecordingMediaEndToEndTest, MidiFileIsRecordedWithItsNotesAtTheirTimes) {
     const std::vector<TimedNote> notes = {{60, 0.2, 0.4}, {67, 0.7, 0.4}, {72, 1.2, 0.4}};
     const QString midi = dir.filePath(QStringLiteral("three notes.mid"));
-    ASSERT_TRUE(WriteMidiFile(midi, 42, notes));
+    ASSERT_TRUE(WriteMidiFile(midi, kLead, notes));
     host.text5 = midi;
     // The score player's position from an earlier playback lies past the selection's end: a
     // MIDI recording must not end on it.
@@ -115,7 +118,7 @@ TEST_F(RecordingMediaEndToEndTest, CdTrackIsRecordedFromItsStartAndPlaysOnAfterS
 TEST_F(RecordingMediaEndToEndTest, FailedSaveLeavesNoFileAndSaysWhy) {
     const std::vector<TimedNote> notes = {{60, 0.0, 0.3}};
     const QString midi = dir.filePath(QStringLiteral("one.mid"));
-    ASSERT_TRUE(WriteMidiFile(midi, 42, notes));
+    ASSERT_TRUE(WriteMidiFile(midi, kLead, notes));
     host.text5 = midi;
     const QString folder = dir.filePath(QStringLiteral("no such folder"));
     const QString out = folder + QStringLiteral("/take.WAV");
