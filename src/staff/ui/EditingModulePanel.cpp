@@ -6,6 +6,7 @@
 #include "staff/ui/StaffPalette.h"
 
 #include <QLabel>
+#include <QVariant>
 
 namespace orvante {
 
@@ -36,7 +37,17 @@ BoxTextEdit* makeBox(BoxText& box, int maxTyped, QWidget* module, const char* na
     caption->adjustSize();
     caption->move(twipsPoint(left, kLabelTop));
     caption->setBuddy(edit);
+    edit->setProperty("caption", QVariant::fromValue(static_cast<QObject*>(caption)));
     return edit;
+}
+
+void nameLabel(QWidget* box, const QString& name, int index) {
+    if (auto* label = qobject_cast<QLabel*>(box->property("caption").value<QObject*>())) {
+        label->setObjectName(name);
+        if (index >= 0) {
+            label->setProperty("index", index);
+        }
+    }
 }
 
 } // namespace
@@ -56,6 +67,9 @@ EditingModulePanel::EditingModulePanel(ScoreDocument& document, QWidget* module)
       m_text6(makeBox(document.Text6(), ScoreDocument::kTempoBoxLength, module, "Text6", 2880, 450,
                       tr("Tempo"), tr("Base tempo in milliseconds per beat"))) {
     m_noteMax->setReadOnly(true);
+    // The two labels the layout names.
+    nameLabel(m_text7, QStringLiteral("Label9"), -1);
+    nameLabel(m_text6, QStringLiteral("Label5"), 0);
     QWidget::setTabOrder(m_noteMax, m_text3);
     QWidget::setTabOrder(m_text3, m_text4);
     QWidget::setTabOrder(m_text4, m_lineX);

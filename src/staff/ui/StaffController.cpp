@@ -13,7 +13,8 @@ namespace orvante {
 
 StaffController::StaffController(ScoreDocument& document, MidiOut& midi, StaffSwitches switches,
                                  const Widgets& widgets, QObject* parent)
-    : QObject(parent), m_document(document), m_output(std::make_unique<MidiNoteOutput>(midi)),
+    : QObject(parent), m_document(document), m_documentAlive(&document),
+      m_output(std::make_unique<MidiNoteOutput>(midi)),
       m_noteEntry(std::make_unique<NoteEntry>(document, std::move(switches), m_output.get())) {
     document.setProgramChangeSink(m_output.get());
     m_staves = std::make_unique<StaffEditor>(document, *m_noteEntry, widgets.staffContainers);
@@ -27,7 +28,9 @@ StaffController::StaffController(ScoreDocument& document, MidiOut& midi, StaffSw
 }
 
 StaffController::~StaffController() {
-    m_document.setProgramChangeSink(nullptr);
+    if (ScoreDocument* document = m_documentAlive.data(); document != nullptr) {
+        document->setProgramChangeSink(nullptr);
+    }
 }
 
 void StaffController::runEditingButton(int button) {

@@ -3,6 +3,7 @@
 #include "staff/StaffSwitches.h"
 
 #include <QObject>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -52,6 +53,8 @@ public slots:
 
 private:
     ScoreDocument& m_document;
+    // The document may go first when both belong to the main window.
+    QPointer<ScoreDocument> m_documentAlive;
     std::unique_ptr<MidiNoteOutput> m_output;
     std::unique_ptr<NoteEntry> m_noteEntry;
     std::unique_ptr<StaffEditor> m_staves;
