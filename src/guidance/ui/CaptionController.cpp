@@ -2,6 +2,7 @@
 
 #include "app/Twips.h"
 #include "guidance/ui/CaptionTip.h"
+#include "staff/StaffLayout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,6 +86,14 @@ bool CaptionController::showCaptionFor(const QString& name, int index,
                                        const CaptionGeometry& geometry, CaptionTrigger trigger) {
     const CaptionEntry* entry = findCaption(name, index, trigger);
     return entry != nullptr && m_tip->showEntry(*entry, geometry, captionsOn());
+}
+
+bool CaptionController::showStripCaption(const QString& name, int index, int stripLeft) {
+    CaptionGeometry g;
+    g.localLeft = stripLeft;
+    g.localTop = 0; // column numbers and beat boxes stand at the top of their strips
+    g.parentTop = StaffLayout::kBeatStrip[0].top; // the beat captions stand below voice 1's strip
+    return showCaptionFor(name, index, g);
 }
 
 bool CaptionController::eventFilter(QObject* watched, QEvent* event) {

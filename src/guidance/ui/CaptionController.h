@@ -36,6 +36,11 @@ public:
     bool showCaptionFor(const QString& name, int index, const CaptionGeometry& geometry,
                         CaptionTrigger trigger = CaptionTrigger::PointerMove);
 
+    // The caption of a column element drawn in a scrolling strip (the column numbers "Num" above
+    // voice 1 and the beat boxes "TimeX".."TimeX4"), from its left edge inside its strip in
+    // twips, which scrolling does not change. Only voice 1's beat boxes have a caption.
+    bool showStripCaption(const QString& name, int index, int stripLeft);
+
     bool captionsOn() const;
 
     // The name and index a widget answers to.
