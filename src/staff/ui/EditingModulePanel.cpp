@@ -30,12 +30,16 @@ BoxTextEdit* makeBox(BoxText& box, int maxTyped, QWidget* module, const char* na
     edit->setPalette(palette);
 
     auto* caption = new QLabel(label, module);
-    caption->setFont(staffSmallFont(6.75));
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(9);
+    caption->setFont(font);
     QPalette labelPalette = caption->palette();
     labelPalette.setColor(QPalette::WindowText, Qt::white);
     caption->setPalette(labelPalette);
     caption->adjustSize();
-    caption->move(twipsPoint(left, kLabelTop));
+    // Centred over its box.
+    const QRect boxRect = edit->geometry();
+    caption->move(boxRect.center().x() - caption->width() / 2, twips(kLabelTop));
     caption->setBuddy(edit);
     edit->setProperty("caption", QVariant::fromValue(static_cast<QObject*>(caption)));
     return edit;
