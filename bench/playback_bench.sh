@@ -50,27 +50,34 @@ open(sys.argv[1], "wb").write(("\r\n".join(lines) + "\r\n").encode())
 PY
   OPTS=(--voices 1,2,3,4 --instruments 0,42,73,33 --last 990)
   "$ORVANTE" export-midi "$WORK/big.sng" "$WORK/big.mid" "${OPTS[@]}"
-  ours=(); theirs=()
-  for i in $(seq "$RUNS"); do
-    t0=$(date +%s.%N)
-    ORVANTE_SOUNDFONT="$SF2" "$ORVANTE" render "$WORK/big.sng" "$WORK/ours.wav" "${OPTS[@]}" 2>/dev/null
-    t1=$(date +%s.%N)
-    fluidsynth -ni -F "$WORK/theirs.wav" -r 44100 "$SF2" "$WORK/big.mid" >/dev/null 2>&1
-    t2=$(date +%s.%N)
-    ours+=("$(echo "$t1 - $t0" | bc -l)"); theirs+=("$(echo "$t2 - $t1" | bc -l)")
-  done
-  python3 - "${ours[*]}" "${theirs[*]}" "$WORK/ours.wav" "$WORK/theirs.wav" <<'PY'
-import sys, statistics, wave
-ours = [float(x) for x in sys.argv[1].split()]
-theirs = [float(x) for x in sys.argv[2].split()]
+  ORVANTE_SOUNDFONT="$SF2" python3 - "$RUNS" "$ORVANTE" "$SF2" "$WORK" "${OPTS[@]}" <<'PY'
+import os, resource, statistics, subprocess, sys, time, wave
+runs, orvante, sf2, work, opts = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
+ours_cmd = [orvante, "render", f"{work}/big.sng", f"{work}/ours.wav"] + opts
+theirs_cmd = ["fluidsynth", "-ni", "-F", f"{work}/theirs.wav", "-r", "44100", sf2, f"{work}/big.mid"]
+def measure(cmd):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    t0 = time.monotonic()
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wall = time.monotonic() - t0
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu
+ours, theirs = [], []
+for _ in range(runs):  # alternating, side by side
+    ours.append(measure(ours_cmd))
+    theirs.append(measure(theirs_cmd))
 def seconds(name):
     with wave.open(name) as w:
         return w.getnframes() / w.getframerate()
-audio = seconds(sys.argv[3])
-mo, mt = statistics.median(ours), statistics.median(theirs)
-print(f"audio: ours {audio:.1f} s, theirs {seconds(sys.argv[4]):.1f} s")
-print("orvante render  runs: " + " ".join(f"{x:.2f}" for x in ours) + f"  median {mo:.2f} s ({audio / mo:.0f}x real time)")
-print("fluidsynth -F   runs: " + " ".join(f"{x:.2f}" for x in theirs) + f"  median {mt:.2f} s ({audio / mt:.0f}x real time)")
-print(f"ratio (theirs / ours): {mt / mo:.2f}x")
+audio = seconds(f"{work}/ours.wav")
+print(f"audio: ours {audio:.1f} s, theirs {seconds(f'{work}/theirs.wav'):.1f} s; load average {os.getloadavg()[0]:.1f}")
+for name, r in (("orvante render", ours), ("fluidsynth -F ", theirs)):
+    w = statistics.median(x[0] for x in r); c = statistics.median(x[1] for x in r)
+    print(f"{name}  wall " + " ".join(f"{x[0]:.2f}" for x in r) + f"  median {w:.2f} s ({audio / w:.0f}x real time);"
+          f"  cpu median {c:.2f} s")
+wo = statistics.median(x[0] for x in ours); wt = statistics.median(x[0] for x in theirs)
+co = statistics.median(x[1] for x in ours); ct = statistics.median(x[1] for x in theirs)
+print(f"ratio (theirs / ours): wall {wt / wo:.2f}x, cpu {ct / co:.2f}x  (goal: wall >= 1.2x)")
 PY
 fi

@@ -23,6 +23,9 @@ inline constexpr int kNoteAreaHeight = 1200; // as high as the staff picture
 inline constexpr int kHeadOffset = 2;        // head left = note area left + 2
 inline constexpr int kHeadSize = 150;
 inline constexpr int kSeparatorWidth = 15;
+// Separator tops and heights of voices 1..4.
+inline constexpr std::array<int, 4> kSeparatorTop{30, -30, 0, 0};
+inline constexpr std::array<int, 4> kSeparatorHeight{1215, 1215, 1200, 1215};
 inline constexpr int kBeatBoxWidth = 225;
 inline constexpr int kBeatBoxHeight = 200;
 inline constexpr int kNumberLabelHeight = 165;

@@ -62,9 +62,6 @@ inline constexpr std::array<Point, 5> kOctaveLabel{{
 }};
 inline constexpr std::array<int, 5> kOctaveLabelVoice{1, 2, 3, 4, 4};
 
-inline constexpr int kInstrumentTyped = 3;
-inline constexpr int kOctaveTyped = 1;
-
 // The sixteen round editing buttons: icon BTI(n) and frame BTS(n) (300 x 270), n = 1..16.
 inline constexpr std::array<Rect, 16> kEditIcon{{
     {150, 840, 195, 195},

@@ -2,6 +2,7 @@
 
 #include "app/Twips.h"
 #include "score/Score.h"
+#include "score/ScoreDocument.h"
 #include "staff/StaffLayout.h"
 #include "staff/ui/StaffPalette.h"
 #include "staff/ui/TypedLengthValidator.h"
@@ -43,9 +44,8 @@ BeatStrip::BeatStrip(int voice, Score& score, QWidget* container)
     m_editor->setFont(staffSmallFont(6.75));
     m_editor->setTextMargins(0, 0, 0, 0);
     m_editor->setContentsMargins(0, 0, 0, 0);
-    m_editor->setValidator(new TypedLengthValidator(typedLimit(voice), m_editor));
+    m_editor->setValidator(new TypedLengthValidator(ScoreDocument::beatBoxLength(voice), m_editor));
     m_editor->setMouseTracking(true);
-    m_editor->setAutoFillBackground(true);
     m_editor->installEventFilter(this);
     m_editor->hide();
 
@@ -57,8 +57,10 @@ BeatStrip::BeatStrip(int voice, Score& score, QWidget* container)
 }
 
 QRect BeatStrip::boxRect(int column) const {
-    return widgetRectOf(StaffLayout::beatBoxLeft(column), 0, StaffLayout::kBeatBoxWidth,
-                        kBoxHeight);
+    // The box is 200 twips high; the strip shows its top 150.
+    const QRect box =
+        widgetRectOf(StaffLayout::beatBoxLeft(column), 0, StaffLayout::kBeatBoxWidth, kBoxHeight);
+    return {box.left(), box.top(), box.width(), std::min(box.height(), height())};
 }
 
 int BeatStrip::columnAtWidgetX(double x) const {
@@ -100,7 +102,7 @@ void BeatStrip::paintStrip(QPainter& painter, double from, double to) {
         if (c == m_editorColumn && m_editor->isVisible()) {
             continue;
         }
-        painter.drawText(boxRect(c), Qt::AlignHCenter | Qt::AlignTop, m_score.beatText(c));
+        painter.drawText(boxRect(c), Qt::AlignCenter, m_score.beatText(c));
     }
     painter.restore();
 }
@@ -115,11 +117,13 @@ void BeatStrip::syncEditor() {
         m_editor->setText(text);
         m_editor->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
     }
-    QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Base,
-                     colourOfBgr(Score::beatBackColour(m_score.beatState(m_editorColumn))));
-    palette.setColor(QPalette::Text, Qt::black);
-    m_editor->setPalette(palette);
+    const QColor back = colourOfBgr(Score::beatBackColour(m_score.beatState(m_editorColumn)));
+    const QString style = QStringLiteral("QLineEdit { border: none; padding: 0; margin: 0; "
+                                         "background: %1; color: black; }")
+                              .arg(back.name());
+    if (m_editor->styleSheet() != style) {
+        m_editor->setStyleSheet(style);
+    }
 }
 
 void BeatStrip::placeEditor() {

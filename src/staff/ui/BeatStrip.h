@@ -26,7 +26,6 @@ public:
 
     int voice() const { return m_voice; }
     static QString boxName(int voice);
-    static int typedLimit(int voice) { return voice == 1 ? 3 : 2; }
 
     void setHoverHook(HoverHook hook) { m_hover = std::move(hook); }
 

@@ -58,7 +58,7 @@ void ClefStrip::paintEvent(QPaintEvent* /*event*/) {
     const double unit = (gLine - topLine + 240) / 170.0;
     painter.translate(20, gLine - 170 * unit);
     painter.scale(unit * 0.95, unit);
-    QPen pen(QColor(40, 60, 140, 90));
+    QPen pen(QColor(40, 60, 140, 45));
     pen.setWidthF(9);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
@@ -66,7 +66,9 @@ void ClefStrip::paintEvent(QPaintEvent* /*event*/) {
     painter.drawPath(trebleClef());
     painter.restore();
 
-    painter.setFont(staffSmallFont(6));
+    QFont letters(QStringLiteral("DejaVu Sans Condensed"));
+    letters.setPixelSize(7);
+    painter.setFont(letters);
     painter.setPen(QColor(0, 0, 96));
     for (int i = 0; i < 11; ++i) {
         const auto letter = StaffLayout::clefLetter(m_voice, i);

@@ -5,6 +5,7 @@
 #include "staff/StaffLayout.h"
 #include "staff/ui/StaffPalette.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -67,11 +68,23 @@ void NumberStrip::paintStrip(QPainter& painter, double from, double to) {
     }
     painter.save();
     painter.resetTransform();
+    const QFontMetrics metrics(font);
     for (int j = first; j <= last; ++j) {
         const QRect box =
             widgetRectOf(StaffLayout::numberLabelLeft(j), 0, StaffLayout::kColumnPitch, height);
-        painter.drawText(box.adjusted(-8, 0, 8, 0), Qt::AlignHCenter | Qt::AlignTop,
-                         QString::number(j + 1));
+        const QString text = QString::number(j + 1);
+        const int advance = metrics.horizontalAdvance(text);
+        if (advance <= box.width()) {
+            painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
+            continue;
+        }
+        // Long numbers are narrowed to the label's width rather than spilling into the next.
+        painter.save();
+        painter.translate(box.center().x() + 0.5, 0);
+        painter.scale(static_cast<double>(box.width()) / advance, 1.0);
+        painter.drawText(QRect(-advance / 2 - 1, box.top(), advance + 2, box.height()),
+                         Qt::AlignHCenter | Qt::AlignTop, text);
+        painter.restore();
     }
     painter.restore();
 }

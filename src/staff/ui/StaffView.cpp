@@ -116,9 +116,10 @@ void StaffView::paintStrip(QPainter& painter, double from, double to) {
     const auto columns = StaffLayout::columnsIn(from, to, m_score.NoteCount());
     const QColor fill = colourOfBgr(StaffLayout::kSeparatorFill);
     const QColor border = colourOfBgr(StaffLayout::kSeparatorBorder);
-    const int separatorHeight = m_voice == 3 ? 1200 : 1215;
+    const int separatorTop = StaffLayout::kSeparatorTop[vi];
+    const int separatorHeight = StaffLayout::kSeparatorHeight[vi];
     for (int c = columns.first; c <= columns.last; ++c) {
-        const QRectF bar(StaffLayout::separatorLeft(c), 0, StaffLayout::kSeparatorWidth,
+        const QRectF bar(StaffLayout::separatorLeft(c), separatorTop, StaffLayout::kSeparatorWidth,
                          separatorHeight);
         painter.fillRect(bar, border);
         painter.fillRect(bar.adjusted(0, 15, 0, -15), fill);

@@ -85,7 +85,7 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
                 [this, v](bool on) { m_document.setVoiceOn(v, on); });
         m_checks[at(v)] = check;
 
-        auto* inst = new BoxTextEdit(document.Inst(v), L::kInstrumentTyped, panel);
+        auto* inst = new BoxTextEdit(document.Inst(v), ScoreDocument::kInstrumentBoxLength, panel);
         inst->setObjectName(QStringLiteral("Inst"));
         inst->setProperty("index", v);
         inst->setAccessibleName(tr("Instrument of voice %1").arg(v));
@@ -106,7 +106,8 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
         name->setPalette(namePalette);
         m_names[at(v)] = name;
 
-        auto* octave = new BoxTextEdit(document.OctSet(v), L::kOctaveTyped, panel);
+        auto* octave =
+            new BoxTextEdit(document.OctSet(v), ScoreDocument::kOctaveSettingBoxLength, panel);
         octave->setObjectName(QString::fromLatin1(L::kOctaveName[at(v)]));
         octave->setAccessibleName(tr("Octave of voice %1").arg(v));
         octave->setGeometry(rectOf(L::kOctave[at(v)]));
@@ -136,6 +137,9 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
         label->setPalette(labelPalette);
         label->adjustSize();
         label->move(twipsPoint(L::kOctaveLabel[i].left, L::kOctaveLabel[i].top));
+        // Voice 4's first label would print over the instrument name; its twin below the name
+        // carries the words.
+        label->setVisible(i != 3);
     }
     // Tab order: per voice its on/off box, instrument and octave.
     QWidget* previous = nullptr;
