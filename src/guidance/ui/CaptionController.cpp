@@ -30,9 +30,9 @@ bool hasCaptionOrFocusRule(const CaptionController::ControlName& n) {
 
 CaptionController::CaptionController(QWidget* window, CaptionsOn captionsOn)
     : QObject(window), m_window(window), m_client(clientOf(window)),
-      m_captionsOn(std::move(captionsOn)) {
+      m_tip(*new CaptionTip(m_client)), m_captionsOn(std::move(captionsOn)) {
     setObjectName(QStringLiteral("CaptionController"));
-    m_tip = new CaptionTip(m_client);
+    connect(&m_tip, &QObject::destroyed, this, [this] { m_tipAlive = false; });
     trackPointer(m_client);
     qApp->installEventFilter(this);
 }
@@ -85,7 +85,7 @@ bool CaptionController::captionsOn() const {
 bool CaptionController::showCaptionFor(const QString& name, int index,
                                        const CaptionGeometry& geometry, CaptionTrigger trigger) {
     const CaptionEntry* entry = findCaption(name, index, trigger);
-    return entry != nullptr && m_tip->showEntry(*entry, geometry, captionsOn());
+    return entry != nullptr && m_tipAlive && m_tip.showEntry(*entry, geometry, captionsOn());
 }
 
 bool CaptionController::showStripCaption(const QString& name, int index, int stripLeft) {
@@ -101,11 +101,11 @@ bool CaptionController::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::MouseMove && type != QEvent::FocusIn && type != QEvent::Polish) {
         return false;
     }
-    if (!watched->isWidgetType() || !m_client) {
+    if (!watched->isWidgetType() || !m_client || !m_tipAlive) {
         return false;
     }
     auto* widget = static_cast<QWidget*>(watched);
-    if (!m_client->isAncestorOf(widget) || widget == m_tip || m_tip->isAncestorOf(widget)) {
+    if (!m_client->isAncestorOf(widget) || widget == &m_tip || m_tip.isAncestorOf(widget)) {
         return false; // the tip's own label hides it by itself
     }
     switch (type) {
@@ -149,7 +149,7 @@ void CaptionController::pointerOver(QWidget* widget) {
             }
         }
         if (const CaptionEntry* entry = findCaption(n.name, n.index)) {
-            m_tip->showEntry(*entry, geometryOf(w), captionsOn());
+            m_tip.showEntry(*entry, geometryOf(w), captionsOn());
         }
         return;
     }
@@ -158,7 +158,7 @@ void CaptionController::pointerOver(QWidget* widget) {
 void CaptionController::focusOn(QWidget* widget) {
     const ControlName n = controlNameOf(widget);
     if (const CaptionEntry* entry = findCaption(n.name, n.index, CaptionTrigger::Focus)) {
-        m_tip->showEntry(*entry, geometryOf(widget), captionsOn());
+        m_tip.showEntry(*entry, geometryOf(widget), captionsOn());
     }
 }
 

@@ -28,7 +28,7 @@ public:
     explicit CaptionController(QWidget* window, CaptionsOn captionsOn = {});
     ~CaptionController() override;
 
-    CaptionTip& tip() const { return *m_tip; }
+    CaptionTip& tip() const { return m_tip; }
     QWidget* client() const { return m_client; }
 
     // The caption of control `name` (index kNoIndex when it is no array element) at `geometry`,
@@ -62,7 +62,8 @@ private:
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_client;
-    CaptionTip* m_tip = nullptr;
+    CaptionTip& m_tip;      // a child of the window's client area, so it goes with it...
+    bool m_tipAlive = true; // ...and this says whether it still exists
     CaptionsOn m_captionsOn;
     mutable QPointer<QAbstractButton> m_capCheck;
 };

@@ -255,3 +255,26 @@ TEST_F(CaptionControllerTest, NoteNamesAtAGivenPlace) {
 
 } // namespace
 } // namespace orvante
+
+namespace orvante {
+namespace {
+
+TEST(CaptionControllerLifetime, GoesWithItsWindow) {
+    auto* window = new test::FakeMainWindow;
+    auto* captions = new CaptionController(window);
+    QPointer<CaptionController> controller = captions;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->control(QStringLiteral("Text5"))->setFocus();
+    QTest::mouseMove(window->control(QStringLiteral("ButPic"), 1), QPoint(2, 2));
+    ASSERT_TRUE(captions->tip().isVisible());
+    delete window; // focus and hide events run through the filter while the window goes
+    EXPECT_TRUE(controller.isNull());
+    QLineEdit other;
+    other.show();
+    other.setFocus();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+} // namespace orvante
