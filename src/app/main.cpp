@@ -1,16 +1,21 @@
 #include "app/AppInfo.h"
 #include "app/Artwork.h"
+#include "app/ControlPanel.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/StartOptions.h"
 #include "app/StartWindow.h"
+#include "files/ui/FileCommands.h"
 #include "media/MediaControl.h"
 #include "playback/PlaybackCommandLine.h"
 #include "sound/SoundSystem.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QUrl>
 #include <cstdio>
@@ -55,6 +60,17 @@ int main(int argc, char** argv) {
     start->present(folder, options.startWaitMs);
 
     MainWindow window(art, sound.midiPort(), media);
+    ControlPanel& panel = window.controlPanel();
+    FileCommands files(
+        {.window = &window,
+         .openFile = window.action(QStringLiteral("mnuOpenfile")),
+         .saveAs = window.action(QStringLiteral("mnuSaveAs")),
+         .loadFile = panel.loadFileButton(),
+         .fileNameBox = panel.fileNameBox(),
+         .sharingTheBox = {panel.deviceList(), panel.instrumentList(), panel.programBox()},
+         .editingModule = panel.editingModule(),
+         .selectLock = [&panel] { panel.selectLock(); }},
+        window.document());
     window.load(start.get());
     start.reset();
     return QApplication::exec();
