@@ -8,14 +8,17 @@
 #include "files/ui/FileCommands.h"
 #include "media/MediaControl.h"
 #include "playback/PlaybackCommandLine.h"
+#include "playback/ui/PlaybackController.h"
 #include "sound/SoundSystem.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <QUrl>
 #include <cstdio>
@@ -60,7 +63,20 @@ int main(int argc, char** argv) {
     start->present(folder, options.startWaitMs);
 
     MainWindow window(art, sound.midiPort(), media);
+    // The player: Play menu, toolbar buttons 2 and 3, the badge and the CD track controls. The
+    // staves (red column mark, page scroll) join when the staff editor is wired in here.
     ControlPanel& panel = window.controlPanel();
+    PlaybackController playback({&panel, panel.noteCounter(), panel.scroll(), panel.cdOption(),
+                                 panel.fileNameBox(),
+                                 [&panel] {
+                                     panel.runLockHandler();
+                                     panel.selectLock();
+                                 }},
+                                window.document(), window.midiOut(), media, nullptr);
+    playback.connectActions(window.action(QStringLiteral("mnuPlayScore")),
+                            window.action(QStringLiteral("mnuStop")),
+                            window.action(QStringLiteral("mnuAllSoundOff")),
+                            window.action(QStringLiteral("mnuPlayNoteC4")));
     FileCommands files(
         {.window = &window,
          .openFile = window.action(QStringLiteral("mnuOpenfile")),
