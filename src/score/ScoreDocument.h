@@ -85,6 +85,16 @@ public:
 
     static constexpr int kInitialSelectionLast = 36;
 
+    // How many characters the user may type into each box (text written by the program is not
+    // limited): selection, X, tempo and instrument boxes 3, beat reset 2, octave setting 1; beat
+    // boxes 3 for voice 1 and 2 for voices 2..4.
+    static constexpr int kColumnBoxLength = 3;
+    static constexpr int kTempoBoxLength = 3;
+    static constexpr int kBeatResetBoxLength = 2;
+    static constexpr int kOctaveSettingBoxLength = 1;
+    static constexpr int kInstrumentBoxLength = 3;
+    static constexpr int beatBoxLength(int voice) { return voice == 1 ? 3 : 2; }
+
 signals:
     void voiceOnChanged(int voice, bool on);
     void instrumentLabelChanged(int voice, const QString& name);

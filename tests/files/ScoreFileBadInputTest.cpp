@@ -85,3 +85,36 @@ TEST(ScoreFileBadInput, MillionsOfLines) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScoreFileLines, LineEndsOfEveryKindCount) {
+    const std::pair<std::string, qint64> cases[] = {
+        {"", 0},         {"a", 1},    {"a\r\n", 1},  {"a\r\n\r\n", 2},    {"\n\n", 2},
+        {"\r\r\n\n", 3}, {"a\rb", 2}, {"a\n\rb", 3}, {"a\r\nb\nc\rd", 4}, {" ", 1},
+        {"\r", 1},       {"\n\r", 2},
+    };
+    for (const auto& [text, lines] : cases) {
+        EXPECT_EQ(countScoreLines(text), lines) << testing::PrintToString(text);
+    }
+}
+
+TEST(ScoreFileLines, MixedLineEndsApplyToTheRightColumns) {
+    // CR-only lines up to a single LF far away, then CR LF and LF lines.
+    std::string text = "H\r";
+    for (int c = 1; c <= 30; ++c) {
+        text += std::to_string(c % 18 + 1) + ",4,0,4,0,4,0,4," + (c % 2 == 0 ? "\r" : "\r\n");
+    }
+    text += "9,2,0,2,0,2,0,2,\n7,3,0,3,0,3,0,3,";
+    ScoreDocument doc;
+    ASSERT_EQ(loadScoreFromBytes(doc, text.data(), text.size()), ScoreLoadResult::Loaded);
+    for (int c = 1; c <= 30; ++c) {
+        EXPECT_EQ(doc.score().rowOf(1, c), c % 18 + 1) << c;
+    }
+    EXPECT_EQ(doc.score().rowOf(1, 31), 9);
+    EXPECT_EQ(doc.score().beatText(31), QStringLiteral("2"));
+    EXPECT_EQ(doc.score().rowOf(1, 32), 7);
+    EXPECT_EQ(doc.Text4().text(), QStringLiteral("34"));
+}
+
+} // namespace

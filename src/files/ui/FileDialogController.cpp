@@ -30,6 +30,10 @@ FileDialogController::~FileDialogController() {
     delete m_dialog.data();
 }
 
+OpenDialog* FileDialogController::dialog() const {
+    return m_dialog;
+}
+
 void FileDialogController::ShowOpenDialog(const QString& pattern) {
     m_host.showFileNameBox();
     OpenDialog* dialog = loadDialog();

@@ -37,7 +37,7 @@ public:
     void ShowSaveDialog();
 
     // The shown dialog, or null.
-    OpenDialog* dialog() const { return m_dialog; }
+    OpenDialog* dialog() const;
     ScoreFileFlow& flow() { return m_flow; }
     // The drive list's entries for new dialogs (the mounted roots when empty).
     void setDriveRoots(const QStringList& roots) { m_roots = roots; }

@@ -1,0 +1,111 @@
+#include "playback/OfflineRender.h"
+
+#include "midi/MidiPort.h"
+#include "sound/AudioEngine.h"
+#include "sound/SoundSystem.h"
+#include "sound/SynthSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace orvante {
+
+namespace {
+
+constexpr int kChunkFrames = AudioEngine::MaxBlock;
+// Below the smallest step of a 16-bit sample.
+constexpr float kQuiet = 1.0f / 65536.0f;
+
+qint64 frameOfMs(qint64 ms) {
+    return (ms * AudioEngine::SampleRate + 500) / 1000;
+}
+
+} // namespace
+
+qint64 WaveFileBytes(qint64 engineFrames, const WaveFileStream::Format& format) {
+    const qint64 frames = (engineFrames * format.samplesPerSecond + AudioEngine::SampleRate - 1) /
+                          AudioEngine::SampleRate;
+    return 44 + frames * format.channels * (format.bitsPerSample / 8);
+}
+
+OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
+    OfflineRenderResult result;
+    const qint64 lastFrame =
+        request.messages.empty() ? 0 : frameOfMs(request.messages.back().timeMs);
+    const qint64 tailFrames = static_cast<qint64>(AudioEngine::SampleRate) * kRenderTailMs / 1000;
+    const qint64 maxFrames = lastFrame + tailFrames;
+    constexpr qint64 kMaxWaveBytes = 0xFFFFFFFFLL;
+    if (WaveFileBytes(maxFrames, request.format) > kMaxWaveBytes) {
+        result.error = QStringLiteral("the score lasts %1 minutes: too long for a WAV file in this "
+                                      "format (4 GB at most)")
+                           .arg(lastFrame / AudioEngine::SampleRate / 60);
+        return result;
+    }
+
+    SoundSystemOptions options;
+    options.output = SoundSystemOptions::Output::Offline;
+    options.sequencerDevice.clear();
+    SoundSystem sound(options);
+    if (!sound.synth().isReady()) {
+        result.error = sound.synth().problem();
+        return result;
+    }
+    MidiPort& port = sound.midiPort();
+    MidiHandle handle = 0;
+    if (const MidiResult opened = port.open(MidiPort::MapperId, &handle); opened != MidiError::Ok) {
+        result.error = port.errorText(opened);
+        return result;
+    }
+
+    WaveFileStream stream(request.fileName, request.format, AudioEngine::SampleRate);
+    if (!stream.open()) {
+        result.error = stream.errorText();
+        return result;
+    }
+
+    std::vector<float> buffer(static_cast<std::size_t>(kChunkFrames) * AudioEngine::Channels);
+    AudioEngine& engine = sound.engine();
+    std::size_t next = 0;
+    qint64 position = 0;
+    while (position < maxFrames) {
+        if (request.cancel && request.cancel->load()) {
+            result.error = QStringLiteral("stopped");
+            return result;
+        }
+        const qint64 end = std::min(position + kChunkFrames, maxFrames);
+        while (next < request.messages.size() && frameOfMs(request.messages[next].timeMs) < end) {
+            const PlayedMessage& m = request.messages[next++];
+            port.shortMessage(handle, m.packed, frameOfMs(m.timeMs));
+        }
+        const int frames = static_cast<int>(end - position);
+        engine.render(buffer.data(), frames);
+        if (!stream.write(buffer.data(), frames)) {
+            result.error = stream.errorText();
+            return result;
+        }
+        position = end;
+        if (request.progress) {
+            request.progress(static_cast<double>(position) / static_cast<double>(maxFrames));
+        }
+        if (position >= lastFrame && next >= request.messages.size()) {
+            const auto samples = static_cast<std::size_t>(frames) * AudioEngine::Channels;
+            const bool quiet =
+                std::all_of(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(samples),
+                            [](float s) { return std::fabs(s) < kQuiet; });
+            if (quiet) {
+                break;
+            }
+        }
+    }
+    port.close(handle);
+    if (!stream.commit()) {
+        result.error = stream.errorText();
+        return result;
+    }
+    result.ok = true;
+    result.frames = position;
+    return result;
+}
+
+} // namespace orvante

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "playback/PlayedMessage.h"
+#include "playback/WaveFileStream.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+
+namespace orvante {
+
+struct OfflineRenderRequest {
+    PlayedMessages messages;
+    QString fileName;
+    WaveFileStream::Format format;
+    // Called now and then with the part done (0..1).
+    std::function<void(double)> progress;
+    // Set from elsewhere (a signal handler) to give up; the output is then not written.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+struct OfflineRenderResult {
+    bool ok = false;
+    QString error;
+    qint64 frames = 0; // engine frames rendered (44,100 per second)
+};
+
+// The most a render lets the sound ring on after the last message.
+inline constexpr int kRenderTailMs = 1000;
+
+// Plays the messages through the built-in synthesizer offline, as fast as the machine goes,
+// each at its time, and writes the sound into a WAV file of the format: up to the last message
+// and then on until the sound has died away, one second at most.
+OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request);
+
+// Bytes of the WAV file for so many engine frames in the format (44-byte header included).
+qint64 WaveFileBytes(qint64 engineFrames, const WaveFileStream::Format& format);
+
+} // namespace orvante

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace orvante {
+
+// The main window's file-name box is read with spaces trimmed from both ends (spaces only).
+QString TrimSpaces(const QString& text);
+
+// True when the trimmed name ends in ".wav" or ".WAV" (exactly these two letter cases): a WAV
+// file is named for playing, and the recording window refuses to record then.
+bool IsWavFileName(const QString& fileNameText);
+
+// The recording's default file name from the main window's file-name box:
+// - three characters or fewer: `currentDir` + "/ORVANTE.WAV";
+// - a WAV name (see IsWavFileName): nullopt, the window warns and keeps its name;
+// - otherwise the trimmed name with its last three characters replaced by "WAV"
+//   ("/songs/tune.sng" becomes "/songs/tune.WAV").
+std::optional<QString> DefaultRecordingName(const QString& fileNameText, const QString& currentDir);
+
+// The name the window shows before any default applies: "Test.wav" in the user's home folder.
+QString InitialRecordingName();
+
+} // namespace orvante

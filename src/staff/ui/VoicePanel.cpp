@@ -1,0 +1,185 @@
+#include "staff/ui/VoicePanel.h"
+
+#include "app/Twips.h"
+#include "score/ScoreDocument.h"
+#include "staff/VoicePanelLayout.h"
+#include "staff/ui/BoxTextEdit.h"
+#include "staff/ui/StaffPalette.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace orvante {
+
+namespace L = VoicePanelLayout;
+
+namespace {
+
+std::size_t at(int voice) {
+    return static_cast<std::size_t>(voice - 1);
+}
+
+QRect rectOf(const L::Rect& r) {
+    return twipsRect(r.left, r.top, r.width, r.height);
+}
+
+// The backdrop behind one voice's controls: a rounded plate a shade lighter than the panel.
+class VoiceBackdrop : public QWidget {
+public:
+    explicit VoiceBackdrop(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor panel = colourOfBgr(L::kPanelColour);
+        QLinearGradient plate(0, 0, 0, height());
+        plate.setColorAt(0.0, panel.lighter(135));
+        plate.setColorAt(1.0, panel.lighter(108));
+        p.setPen(QPen(panel.darker(130), 1));
+        p.setBrush(plate);
+        p.drawRoundedRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5), 6, 6);
+    }
+};
+
+void colourBox(QWidget* box, std::uint32_t background, std::uint32_t text) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colourOfBgr(background));
+    palette.setColor(QPalette::Text, colourOfBgr(text));
+    box->setPalette(palette);
+}
+
+} // namespace
+
+VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
+    : QObject(panel), m_document(document), m_panel(panel) {
+    panel->setObjectName(QStringLiteral("Picture5"));
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colourOfBgr(L::kPanelColour));
+    panel->setPalette(palette);
+
+    for (int v = 1; v <= 4; ++v) {
+        auto* backdrop = new VoiceBackdrop(panel);
+        backdrop->setObjectName(QStringLiteral("Image3"));
+        backdrop->setProperty("index", v - 1);
+        backdrop->setGeometry(
+            twipsRect(0, L::kBackdropTop[at(v)], L::kBackdropWidth, L::kBackdropHeight));
+        backdrop->lower();
+        m_backdrops[at(v)] = backdrop;
+    }
+
+    for (int v = 1; v <= 4; ++v) {
+        auto* check = new QCheckBox(QString::number(v), panel);
+        check->setObjectName(QStringLiteral("Check%1").arg(v));
+        check->setLayoutDirection(Qt::RightToLeft); // the box to the right of the caption
+        check->setGeometry(rectOf(L::kCheck[at(v)]));
+        check->setChecked(document.voiceOn(v));
+        QPalette checkPalette = check->palette();
+        checkPalette.setColor(QPalette::WindowText, colourOfBgr(L::kCheckText));
+        check->setPalette(checkPalette);
+        connect(check, &QCheckBox::toggled, this,
+                [this, v](bool on) { m_document.setVoiceOn(v, on); });
+        m_checks[at(v)] = check;
+
+        auto* inst = new BoxTextEdit(document.Inst(v), ScoreDocument::kInstrumentBoxLength, panel);
+        inst->setObjectName(QStringLiteral("Inst"));
+        inst->setProperty("index", v);
+        inst->setAccessibleName(tr("Instrument of voice %1").arg(v));
+        inst->setGeometry(rectOf(L::kInstrument[at(v)]));
+        inst->setAlignment(Qt::AlignCenter);
+        colourBox(inst, L::kBoxColour, v == 1 ? L::kInstrumentTextVoice1 : L::kInstrumentTextOther);
+        inst->installEventFilter(this);
+        m_instruments[at(v)] = inst;
+
+        auto* name = new QLabel(document.instrumentLabel(v), panel);
+        name->setObjectName(QStringLiteral("Label1"));
+        name->setProperty("index", v);
+        name->setGeometry(rectOf(L::kInstrumentName[at(v)]));
+        name->setAlignment(Qt::AlignCenter);
+        name->setFont(staffSmallFont(6.75));
+        QPalette namePalette = name->palette();
+        namePalette.setColor(QPalette::WindowText, Qt::white);
+        name->setPalette(namePalette);
+        m_names[at(v)] = name;
+
+        auto* octave =
+            new BoxTextEdit(document.OctSet(v), ScoreDocument::kOctaveSettingBoxLength, panel);
+        octave->setObjectName(QString::fromLatin1(L::kOctaveName[at(v)]));
+        octave->setAccessibleName(tr("Octave of voice %1").arg(v));
+        octave->setGeometry(rectOf(L::kOctave[at(v)]));
+        octave->setAlignment(Qt::AlignCenter);
+        colourBox(octave, L::kBoxColour, L::kOctaveText);
+        m_octaves[at(v)] = octave;
+    }
+    connect(&document, &ScoreDocument::instrumentLabelChanged, this,
+            [this](int voice, const QString& text) {
+                if (QLabel* label = instrumentName(voice)) {
+                    label->setText(text);
+                }
+            });
+    connect(&document, &ScoreDocument::voiceOnChanged, this, [this](int voice, bool on) {
+        if (QCheckBox* check = voiceCheck(voice)) {
+            check->setChecked(on);
+        }
+    });
+
+    for (std::size_t i = 0; i < L::kOctaveLabel.size(); ++i) {
+        auto* label = new QLabel(tr("Set Octave"), panel);
+        label->setObjectName(QStringLiteral("Label6"));
+        label->setProperty("index", static_cast<int>(i));
+        label->setFont(staffSmallFont(6.75));
+        QPalette labelPalette = label->palette();
+        labelPalette.setColor(QPalette::WindowText, colourOfBgr(L::kCheckText));
+        label->setPalette(labelPalette);
+        label->adjustSize();
+        label->move(twipsPoint(L::kOctaveLabel[i].left, L::kOctaveLabel[i].top));
+        // Voice 4's first label would print over the instrument name; its twin below the name
+        // carries the words.
+        label->setVisible(i != 3);
+    }
+    // Tab order: per voice its on/off box, instrument and octave.
+    QWidget* previous = nullptr;
+    for (int v = 1; v <= 4; ++v) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(m_checks[at(v)]), static_cast<QWidget*>(m_instruments[at(v)]),
+              static_cast<QWidget*>(m_octaves[at(v)])}) {
+            if (previous != nullptr) {
+                QWidget::setTabOrder(previous, w);
+            }
+            previous = w;
+        }
+    }
+}
+
+QWidget* VoicePanel::backdrop(int voice) const {
+    return Score::hasVoice(voice) ? m_backdrops[at(voice)] : nullptr;
+}
+QCheckBox* VoicePanel::voiceCheck(int voice) const {
+    return Score::hasVoice(voice) ? m_checks[at(voice)] : nullptr;
+}
+BoxTextEdit* VoicePanel::instrumentBox(int voice) const {
+    return Score::hasVoice(voice) ? m_instruments[at(voice)] : nullptr;
+}
+QLabel* VoicePanel::instrumentName(int voice) const {
+    return Score::hasVoice(voice) ? m_names[at(voice)] : nullptr;
+}
+BoxTextEdit* VoicePanel::octaveBox(int voice) const {
+    return Score::hasVoice(voice) ? m_octaves[at(voice)] : nullptr;
+}
+
+bool VoicePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseButtonRelease) {
+        for (int v = 1; v <= 4; ++v) {
+            if (watched == m_instruments[at(v)]) {
+                m_document.refreshInstrumentLabel(v);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace orvante

@@ -1,0 +1,208 @@
+#include "RecordingFixtures.h"
+
+#include "media/MediaControl.h"
+#include "media/MediaPlayer.h"
+#include "midi/MidiOut.h"
+#include "sound/AudioEngine.h"
+#include "sound/SynthSource.h"
+#include "support/SignalAnalysis.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace orvante::test {
+
+SoundSystem& RecordingSound() {
+    static SoundSystem sound([] {
+        SoundSystemOptions options;
+        options.output = SoundSystemOptions::Output::Offline;
+        return options;
+    }());
+    return sound;
+}
+
+void ResetRecordingSound(SoundSystem& sound) {
+    sound.mediaControl().MciCommand(QStringLiteral("close all"));
+    MidiOut out(sound.midiPort(), nullptr);
+    out.OpenMidiOut(MidiOut::MIDI_MAPPER);
+    out.SendShortMessage(0xFF, 0, 0);
+    out.AllSoundOff();
+    out.CloseMidiOut();
+    sound.engine().renderFrames(AudioEngine::SampleRate / 10);
+}
+
+namespace {
+void putBig(QByteArray& out, quint32 value, int size) {
+    for (int i = size - 1; i >= 0; --i) {
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+void putVariable(QByteArray& out, quint32 value) {
+    QByteArray bytes;
+    bytes.prepend(static_cast<char>(value & 0x7F));
+    while ((value >>= 7) != 0) {
+        bytes.prepend(static_cast<char>((value & 0x7F) | 0x80));
+    }
+    out.append(bytes);
+}
+} // namespace
+
+bool WriteMidiFile(const QString& fileName, int program, const std::vector<TimedNote>& notes) {
+    constexpr int kDivision = 480;            // ticks per quarter note
+    constexpr double kTicksPerSecond = 960.0; // at 120 beats a minute
+    struct Event {
+        qint64 tick;
+        QByteArray data;
+    };
+    std::vector<Event> events;
+    events.push_back({0, QByteArray("\xFF\x51\x03\x07\xA1\x20", 6)}); // 500,000 us a quarter
+    events.push_back({0, QByteArray{"\xC0"} + static_cast<char>(program)});
+    for (const TimedNote& n : notes) {
+        const auto on = static_cast<qint64>(std::lround(n.start * kTicksPerSecond));
+        const auto off = static_cast<qint64>(std::lround((n.start + n.length) * kTicksPerSecond));
+        events.push_back({on, QByteArray{"\x90"} + static_cast<char>(n.pitch) + '\x64'});
+        events.push_back(
+            {off, QByteArray{"\x80"} + static_cast<char>(n.pitch) + QByteArray(1, '\0')});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.tick < b.tick; });
+    QByteArray track;
+    qint64 tick = 0;
+    for (const Event& e : events) {
+        putVariable(track, static_cast<quint32>(e.tick - tick));
+        track.append(e.data);
+        tick = e.tick;
+    }
+    track.append(QByteArray("\x00\xFF\x2F\x00", 4));
+    QByteArray file("MThd");
+    putBig(file, 6, 4);
+    putBig(file, 0, 2);
+    putBig(file, 1, 2);
+    putBig(file, kDivision, 2);
+    file.append("MTrk");
+    putBig(file, static_cast<quint32>(track.size()), 4);
+    file.append(track);
+    QFile out(fileName);
+    return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+}
+
+QString WriteDiscImage(const QString& dir, const std::vector<ToneTrack>& tracks) {
+    QByteArray bin;
+    QByteArray cue = "FILE \"disc.bin\" BINARY\r\n";
+    int sector = 0;
+    int number = 1;
+    for (const ToneTrack& t : tracks) {
+        cue += QStringLiteral("  TRACK %1 AUDIO\r\n    INDEX 01 %2:%3:%4\r\n")
+                   .arg(number++, 2, 10, QLatin1Char('0'))
+                   .arg(sector / (75 * 60), 2, 10, QLatin1Char('0'))
+                   .arg((sector / 75) % 60, 2, 10, QLatin1Char('0'))
+                   .arg(sector % 75, 2, 10, QLatin1Char('0'))
+                   .toLatin1();
+        const int frames = t.sectors * 588;
+        for (int i = 0; i < frames; ++i) {
+            const double v = 0.5 * std::sin(2.0 * std::numbers::pi * t.hz * i / 44100.0);
+            const auto s = static_cast<qint16>(std::lround(v * 32767.0));
+            for (int c = 0; c < 2; ++c) {
+                bin.append(static_cast<char>(s & 0xFF));
+                bin.append(static_cast<char>((s >> 8) & 0xFF));
+            }
+        }
+        sector += t.sectors;
+    }
+    QFile binFile(QDir(dir).filePath(QStringLiteral("disc.bin")));
+    QFile cueFile(QDir(dir).filePath(QStringLiteral("disc.cue")));
+    if (!binFile.open(QIODevice::WriteOnly) || binFile.write(bin) != bin.size() ||
+        !cueFile.open(QIODevice::WriteOnly) || cueFile.write(cue) != cue.size()) {
+        return QString();
+    }
+    return cueFile.fileName();
+}
+
+void MediaRecordingHost::PlayMidiFile(const QString& fileName) {
+    FakeRecordingHost::PlayMidiFile(fileName);
+    orvante::PlayMidiFile(m_media, fileName);
+}
+void MediaRecordingHost::StopMidiFile() {
+    FakeRecordingHost::StopMidiFile();
+    orvante::StopMidiFile(m_media);
+}
+void MediaRecordingHost::PlayCdTrack(const QString& trackText) {
+    FakeRecordingHost::PlayCdTrack(trackText);
+    orvante::PlayCdTrack(m_media, trackText);
+}
+void MediaRecordingHost::StopCdAudio() {
+    FakeRecordingHost::StopCdAudio();
+    orvante::StopCdAudio(m_media);
+}
+void MediaRecordingHost::StopWaveFile() {
+    FakeRecordingHost::StopWaveFile();
+    orvante::StopWaveFile(m_media);
+}
+
+double MidiHz(int pitch) {
+    return 440.0 * std::pow(2.0, (pitch - 69) / 12.0);
+}
+
+std::optional<WavFile> CheckRecording(const QString& fileName, const RecordingFormat& format,
+                                      double seconds, double lengthTolerance,
+                                      const std::vector<TimedNote>& notes, double offset) {
+    auto wav = ReadWav(fileName);
+    EXPECT_TRUE(wav.has_value()) << fileName.toStdString();
+    if (!wav) {
+        return std::nullopt;
+    }
+    EXPECT_EQ(wav->formatTag, 1);
+    EXPECT_EQ(wav->channels, format.channels);
+    EXPECT_EQ(wav->samplesPerSecond, format.samplesPerSecond);
+    EXPECT_EQ(wav->bitsPerSample, format.bitsPerSample);
+    EXPECT_EQ(wav->blockAlign, format.blockAlignment());
+    EXPECT_EQ(wav->bytesPerSecond, format.bytesPerSecond());
+    EXPECT_EQ(wav->dataSize, wav->frames() * static_cast<std::size_t>(format.blockAlignment()));
+    EXPECT_GE(wav->riffSize, 36 + wav->dataSize);
+
+    const double rate = format.samplesPerSecond;
+    const double length = static_cast<double>(wav->frames()) / rate;
+    EXPECT_NEAR(length, seconds, lengthTolerance);
+
+    const std::vector<float> mono = wav->channels == 2 ? ChannelOf(wav->samples) : wav->samples;
+    const auto at = [&](double s) {
+        return static_cast<std::size_t>(std::max(0.0, (s + offset) * rate));
+    };
+    const auto pitchIn = [&](double from, double to) {
+        return EstimatePitch(mono, rate, at(from), at(to) - at(from), 60.0,
+                             std::min(2000.0, rate / 4));
+    };
+    // Quiet before the first note, which starts on time.
+    if (!notes.empty()) {
+        const TimedNote& first = notes.front();
+        if (first.start + offset > 0.08) {
+            EXPECT_LT(Rms(mono, 0, at(first.start - 0.05)), 0.01);
+        }
+        const auto onset = FindOnset(mono, 0.02, at(first.start - 0.06), 32);
+        EXPECT_TRUE(onset.has_value());
+        if (onset) {
+            EXPECT_NEAR(static_cast<double>(*onset) / rate - offset, first.start, 0.05);
+        }
+    }
+    // Each note's pitch just after its start and just before its end: the pitch changes at the
+    // notes' times.
+    for (const TimedNote& n : notes) {
+        SCOPED_TRACE(QStringLiteral("note %1 at %2 s").arg(n.pitch).arg(n.start).toStdString());
+        const double window = std::min(0.1, n.length - 0.08);
+        const double hz = MidiHz(n.pitch);
+        for (const double from : {n.start + 0.04, n.start + n.length - 0.04 - window}) {
+            const auto pitch = pitchIn(from, from + window);
+            EXPECT_TRUE(pitch.has_value()) << "at " << from << " s";
+            if (pitch) {
+                EXPECT_NEAR(*pitch, hz, hz * 0.03) << "at " << from << " s";
+            }
+        }
+    }
+    return wav;
+}
+
+} // namespace orvante::test
