@@ -18,10 +18,16 @@ constexpr int twips(int t) {
                   : -((-t + kTwipsPerPixel / 2) / kTwipsPerPixel);
 }
 
-constexpr int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+constexpr int toTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
 
-inline QPoint twipsPoint(int left, int top) { return {twips(left), twips(top)}; }
-inline QSize twipsSize(int width, int height) { return {twips(width), twips(height)}; }
+inline QPoint twipsPoint(int left, int top) {
+    return {twips(left), twips(top)};
+}
+inline QSize twipsSize(int width, int height) {
+    return {twips(width), twips(height)};
+}
 inline QRect twipsRect(int left, int top, int width, int height) {
     return {twipsPoint(left, top), twipsSize(width, height)};
 }

@@ -1,17 +1,61 @@
+#include "app/AppInfo.h"
+#include "app/Artwork.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/StartOptions.h"
+#include "app/StartWindow.h"
+#include "media/MediaControl.h"
 #include "playback/PlaybackCommandLine.h"
+#include "sound/SoundSystem.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDesktopServices>
+#include <QDir>
+#include <QStyleFactory>
+#include <QUrl>
+#include <cstdio>
+
+using namespace orvante;
 
 int main(int argc, char** argv) {
     // "orvante render ..." and "orvante export-midi ...": no window.
     if (const auto code = orvante::RunPlaybackCommandLine(argc, argv)) {
         return *code;
     }
+
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setObjectName("main");
-    window.setWindowTitle("ORVANTE  Recording Studio  V 1.1  by brisal");
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("orvante"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVANTE_VERSION));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    const StartOptions options = StartOptions::parse(QApplication::arguments());
+    if (!options.ok || options.exitNow) {
+        std::fputs(qPrintable(options.message + QLatin1Char('\n')), options.ok ? stdout : stderr);
+        return options.ok ? 0 : 2;
+    }
+
+    // A second start while one runs ends here, silently: nothing shown, no media command.
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        return 0;
+    }
+
+    SoundSystem sound;
+    MediaControl& media = sound.mediaControl();
+    media.StopAllMedia(); // devices an earlier run may have left open
+
+    const QString folder = QApplication::applicationDirPath();
+    QDir::setCurrent(folder);
+    Artwork art(Artwork::defaultFolder());
+    QApplication::setWindowIcon(QIcon(art.folder() + QStringLiteral("/window-icon.svg")));
+
+    auto start = std::make_unique<StartWindow>(
+        art, [&media](const QString& command) { media.MciCommand(command); },
+        [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); });
+    start->present(folder, options.startWaitMs);
+
+    MainWindow window(art, sound.midiPort(), media);
+    window.load(start.get());
+    start.reset();
     return QApplication::exec();
 }

@@ -20,6 +20,7 @@ namespace orvante {
 namespace {
 
 constexpr int kFields = 8;
+constexpr qint64 kMaxSelectionColumn = 999;
 
 // Splits a file's text into lines the way the loader reads them: CR LF, LF or CR end a line; a
 // last line without an ending counts when it is not empty.
@@ -284,7 +285,9 @@ ScoreLoadResult loadScoreFromBytes(ScoreDocument& document, const char* data, st
     Score::UpdateBatch batch(score);
 
     document.Text3().setText(QStringLiteral("0"));
-    document.Text4().setText(QString::number(lineCount + 1));
+    // The selection box holds at most 999; L + 1 beyond that would be reset to "0" by its check,
+    // and the next save would then write no column at all. The last column it can hold is used.
+    document.Text4().setText(QString::number(std::min<qint64>(lineCount + 1, kMaxSelectionColumn)));
     if (score.NoteCount() < lineCount + 1) {
         document.LineX().setText(QString::number(lineCount + 1 - score.NoteCount()));
         AddColumns(document);

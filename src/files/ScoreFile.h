@@ -62,9 +62,10 @@ enum class ScoreLoadResult {
 inline constexpr qint64 kMaxScoreFileBytes = 256LL * 1024 * 1024;
 
 // Loads a score file: reads it whole, sets the selection to 0 .. L + 1 (L = lines read, the
-// header and empty lines included), lengthens the score through LineX and AddColumns when it has
-// fewer than L + 1 columns, clears all notes and applies the lines. A file that cannot be opened
-// or read leaves the score, the selection and the note count as they were.
+// header and empty lines included; at most 999, the most the box holds), lengthens the score
+// through LineX and AddColumns when it has fewer than L + 1 columns, clears all notes and applies
+// the lines. A file that cannot be opened or read leaves the score, the selection and the note
+// count as they were.
 ScoreLoadResult LoadScoreFile(ScoreDocument& document, const QString& fileName);
 
 // The same from bytes already in memory (also the entry point for fuzzing).

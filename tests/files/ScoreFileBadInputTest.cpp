@@ -72,13 +72,13 @@ TEST(ScoreFileBadInput, HugeLinesAndHugeFields) {
 
 TEST(ScoreFileBadInput, MillionsOfLines) {
     // Three million line ends: far more columns than one AddColumns may add, so the score keeps
-    // its length and the selection boxes read "0".
+    // its length and the selection ends at 999.
     std::string text(3'000'000, '\n');
     text.replace(0, 20, "H\n4,1,4,1,4,1,4,1,\n");
     ScoreDocument doc;
     ASSERT_EQ(loadScoreFromBytes(doc, text.data(), text.size()), ScoreLoadResult::Loaded);
     EXPECT_EQ(doc.score().NoteCount(), 34);
-    EXPECT_EQ(doc.Text4().text(), QStringLiteral("0"));
+    EXPECT_EQ(doc.Text4().text(), QStringLiteral("999"));
     EXPECT_EQ(doc.score().rowOf(3, 1), 4);
     EXPECT_EQ(doc.score().beatText(1), QStringLiteral("1"));
     expectSane(doc, 34);

@@ -1,5 +1,6 @@
 #include "files/ScoreFile.h"
 
+#include "editing/ScoreLength.h"
 #include "editing/SelectionEdits.h"
 #include "score/PitchGrid.h"
 #include "score/ScoreDocument.h"
@@ -239,7 +240,7 @@ TEST_F(ScoreFileTest, AShortFileKeepsTheLengthAndMovesOnlyTheSelection) {
 
 TEST_F(ScoreFileTest, ColumnsPastTheNoteCountAreIgnored) {
     // 1200 column lines: the score would need more than 999 new columns at once, so the X check
-    // turns the count into "0" and the selection's last column 1204 into "0" as well.
+    // turns the count into "0"; the selection ends at 999, the most its box holds.
     std::string text = "ORVANTE  SCORE\r\n";
     for (int c = 1; c <= 1200; ++c) {
         text += "2,3,0,3,0,3,0,3,\r\n";
@@ -247,9 +248,35 @@ TEST_F(ScoreFileTest, ColumnsPastTheNoteCountAreIgnored) {
     ScoreDocument doc;
     ASSERT_EQ(loadText(doc, text + "\r\n\r\n"), ScoreLoadResult::Loaded);
     EXPECT_EQ(doc.score().NoteCount(), 34);
-    EXPECT_EQ(doc.Text4().text(), QStringLiteral("0"));
+    EXPECT_EQ(doc.Text4().text(), QStringLiteral("999"));
     EXPECT_EQ(doc.LineX().text(), QStringLiteral("0"));
     EXPECT_EQ(doc.score().rowOf(1, 34), 2);
+}
+
+// The longest score the program can save (999 columns) must survive a load and a second save:
+// L + 1 = 1003 would not pass the selection box's check, which would leave a selection of 0 and
+// a save of the header alone.
+TEST_F(ScoreFileTest, TheLongestSavableScoreSurvivesLoadAndSaveAgain) {
+    for (int columns : {995, 996, 999}) {
+        SCOPED_TRACE(columns);
+        ScoreDocument saved;
+        saved.LineX().setText(QString::number(columns - 34));
+        AddColumns(saved);
+        for (int c = 1; c <= columns; ++c) {
+            saved.score().setHeadTop(1 + c % 4, c, PitchGrid::HeadTopOf(1 + c % 18));
+        }
+        saved.Text4().setText(QStringLiteral("999"));
+        const QByteArray file = ScoreFileBytes(BuildScoreLines(saved));
+
+        ScoreDocument loaded;
+        ASSERT_EQ(
+            loadScoreFromBytes(loaded, file.constData(), static_cast<std::size_t>(file.size())),
+            ScoreLoadResult::Loaded);
+        EXPECT_EQ(loaded.score().NoteCount(), columns + 4);
+        EXPECT_EQ(loaded.Text4().text(), QString::number(std::min(columns + 4, 999)));
+        EXPECT_EQ(ScoreFileBytes(BuildScoreLines(loaded)).left(file.size() - 4),
+                  file.left(file.size() - 4));
+    }
 }
 
 TEST_F(ScoreFileTest, OnlyLowerOrUpperCaseSngNamesAreLoaded) {

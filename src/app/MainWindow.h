@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+
+namespace orvante {
+
+class Artwork;
+class ControlPanel;
+class MediaControl;
+class MidiOut;
+class MidiPort;
+class ScoreDocument;
+class StartWindow;
+
+// The main window "main": its frame, menu bar, the control panel along the top, the voice
+// panel on the left and the four staff containers. It owns the score document and the MIDI
+// output for the program's life; the controllers of each subsystem wire their commands to its
+// controls and actions.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kWidthTwips = 9660;
+    static constexpr int kHeightTwips = 6720;
+
+    MainWindow(Artwork& art, MidiPort& midiPort, MediaControl& media, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The construction sequence: lists, score, MIDI output, voice defaults; then the start
+    // window (if any) goes and this window shows, at the top-left corner of the screen.
+    void load(StartWindow* start = nullptr);
+
+    ScoreDocument& document() const { return *m_document; }
+    MidiOut& midiOut() const { return *m_midiOut; }
+    MediaControl& media() const { return m_media; }
+
+    ControlPanel& controlPanel() const { return *m_controlPanel; }
+    // The voice panel (Picture5) and the staff containers of voices 1 to 4
+    // (Picture3, Picture4, Picture1, Picture2).
+    QWidget* voicePanel() const { return m_voicePanel; }
+    QWidget* staffContainer(int voice) const;
+
+    // Menu items by their names: mnuOpenfile, mnuSaveAs, mnuExit, mnuPlayScore,
+    // mnuPlayNoteC4, mnuStop, mnuAllSoundOff, mnuPlayRecord, mnuHelpFile, mnuCopyright,
+    // mnuHomepage.
+    QAction* action(const QString& name) const { return m_actions.value(name); }
+
+    // Closes this window (running its shutdown), closes every other window of the program
+    // without running anything of theirs, and ends the program.
+    void ExitProgram();
+
+signals:
+    // The window is closing (close box, Exit, session end): emitted once, before it goes.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void wireCommands();
+    void shutDown();
+    QAction* addItem(class QMenu* menu, const char* name, const QString& text);
+
+    MediaControl& m_media;
+    ScoreDocument* m_document = nullptr;
+    ControlPanel* m_controlPanel = nullptr;
+    std::unique_ptr<MidiOut> m_midiOut;
+    QWidget* m_central = nullptr;
+    QWidget* m_voicePanel = nullptr;
+    QWidget* m_staves[4] = {};
+    QHash<QString, QAction*> m_actions;
+    bool m_closed = false;
+};
+
+} // namespace orvante

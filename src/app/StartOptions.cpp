@@ -1,0 +1,50 @@
+#include "app/StartOptions.h"
+
+#include <QCommandLineParser>
+
+namespace orvante {
+
+StartOptions StartOptions::parse(const QStringList& arguments) {
+    StartOptions options;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Compose, play and record short pieces for up to four instruments."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption wait(
+        QStringList{QStringLiteral("w"), QStringLiteral("start-wait")},
+        QStringLiteral("Show the start window for <ms> milliseconds instead of 5000; "
+                       "0 skips the wait."),
+        QStringLiteral("ms"));
+    parser.addOption(wait);
+
+    if (!parser.parse(arguments)) {
+        options.ok = false;
+        options.message = parser.errorText();
+        return options;
+    }
+    if (parser.isSet(help)) {
+        options.exitNow = true;
+        options.message = parser.helpText();
+        return options;
+    }
+    if (parser.isSet(version)) {
+        options.exitNow = true;
+        options.message = QStringLiteral("orvante %1\n").arg(QStringLiteral(ORVANTE_VERSION));
+        return options;
+    }
+    if (parser.isSet(wait)) {
+        bool number = false;
+        const int ms = parser.value(wait).toInt(&number);
+        if (!number || ms < 0 || ms > 60000) {
+            options.ok = false;
+            options.message =
+                QStringLiteral("--start-wait takes a number of milliseconds from 0 to 60000.");
+            return options;
+        }
+        options.startWaitMs = ms;
+    }
+    return options;
+}
+
+} // namespace orvante

@@ -1,0 +1,78 @@
+// Renders the start window and the main window. With ORVANTE_SCREENSHOT_DIR set, the pictures
+// are saved there for review (scripts/screenshots.sh); either way the renders are checked for
+// the colours that must be on screen.
+#include "app/Artwork.h"
+#include "app/ControlPanel.h"
+#include "app/MainWindow.h"
+#include "app/StartWindow.h"
+#include "guidance/ui/WindowShape.h"
+#include "support/FakeMediaControl.h"
+#include "support/RecordingMidiPort.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+using namespace orvante;
+
+namespace {
+
+void save(const QPixmap& pixmap, const char* name) {
+    const QByteArray folder = qgetenv("ORVANTE_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        pixmap.save(QDir(QString::fromLocal8Bit(folder)).filePath(QLatin1String(name)));
+    }
+}
+
+} // namespace
+
+TEST(Screenshot, MainWindowShowsPanelsInTheirColours) {
+    Artwork art(Artwork::defaultFolder());
+    RecordingMidiPort port;
+    FakeMediaControl media;
+    MainWindow window(art, port, media);
+    window.load();
+    const QPixmap shot = window.grab();
+    save(shot, "main-window.png");
+    window.controlPanel().ToggleEditingModule();
+    save(window.grab(), "main-window-editing.png");
+
+    const QImage image = shot.toImage();
+    const qreal scale = shot.devicePixelRatio();
+    const auto at = [&](QWidget* w, int x, int y) {
+        const QPoint p = w->mapTo(&window, QPoint(x, y));
+        return QColor(image.pixel(qRound(p.x() * scale), qRound(p.y() * scale)));
+    };
+    // Voice panel blue, staff container teal, a toolbar frame lighter than the backdrop.
+    EXPECT_EQ(at(window.voicePanel(), 5, 5), QColor(0, 128, 192));
+    EXPECT_EQ(at(window.staffContainer(2), 5, 5), QColor(0, 192, 192));
+    QWidget* frame = window.findChild<QWidget*>(QStringLiteral("BTN(1)"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(at(frame, 2, frame->height() / 2).lightness(), 150);
+}
+
+TEST(Screenshot, StartWindowShowsItsPicture) {
+    Artwork art(Artwork::defaultFolder());
+    StartWindow start(art, {}, {});
+    start.show();
+    const QPixmap shot = start.grab();
+    save(shot, "start-window.png");
+    const QImage picture = start.shapePicture();
+    // The window as the desktop sees it: the cut-away parts transparent.
+    QImage shaped(shot.size(), QImage::Format_ARGB32);
+    shaped.setDevicePixelRatio(shot.devicePixelRatio());
+    shaped.fill(Qt::transparent);
+    {
+        QPainter painter(&shaped);
+        painter.setClipRegion(MakeWindowRegion(picture));
+        painter.drawPixmap(0, 0, shot);
+    }
+    save(QPixmap::fromImage(shaped), "start-window-shaped.png");
+    ASSERT_FALSE(picture.isNull());
+    // The plaque behind the title is dark; the top-left corner is white (cut away).
+    EXPECT_LT(QColor(picture.pixel(100, 40)).lightness(), 90);
+    EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu);
+}
