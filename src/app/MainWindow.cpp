@@ -14,6 +14,7 @@
 #include "midi/InstrumentList.h"
 #include "midi/MidiOut.h"
 #include "score/ScoreDocument.h"
+#include "staff/ui/StaffInstaller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,6 +71,8 @@ MainWindow::MainWindow(Artwork& art, MidiPort& midiPort, MediaControl& media, QW
     for (const Staff& staff : staves) {
         m_staves[staff.voice - 1] = colouredBox(m_central, staff.name, staff.twips, kStaffTeal);
     }
+
+    m_staffController = installStaffEditor(*this, art);
 
     buildMenus();
     wireCommands();
