@@ -8,8 +8,10 @@
 #include "support/FileFlowFakes.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -290,6 +292,38 @@ TEST_F(RecordWindowTest, CloseButtonDiscardsTheCaptureAndStopsEveryMediaSource) 
     EXPECT_EQ(host.calls,
               (QStringList{QStringLiteral("StopWaveFile"), QStringLiteral("StopMidiFile"),
                            QStringLiteral("StopCdAudio")}));
+}
+
+} // namespace
+} // namespace orvante
+
+namespace orvante {
+namespace {
+
+// Renders the window (saved for review with ORVANTE_SCREENSHOT_DIR set) and checks the colours
+// that must be on screen: the status strip's blue, the light Start/Stop face, the dark plaque.
+TEST_F(RecordWindowTest, RendersItsPictureFacesAndStatusStrip) {
+    RecordWindow& window = open();
+    const QPixmap shot = window.grab();
+    const QByteArray folder = qgetenv("ORVANTE_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        shot.save(
+            QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("record-window.png")));
+        QTest::mouseClick(child(window, "Image2"), Qt::LeftButton, {}, QPoint(3, 3));
+        window.grab().save(QDir(QString::fromLocal8Bit(folder))
+                               .filePath(QStringLiteral("record-window-help.png")));
+    }
+    const QImage image = shot.toImage();
+    const qreal scale = shot.devicePixelRatio();
+    const auto at = [&](QWidget* w, int x, int y) {
+        const QPoint p = w->mapTo(&window, QPoint(x, y));
+        return QColor(image.pixel(qRound(p.x() * scale), qRound(p.y() * scale)));
+    };
+    EXPECT_EQ(at(child(window, "Picture1"), 3, 3), QColor(0, 128, 192));
+    QWidget* face = child(window, "rec");
+    EXPECT_GT(at(face, face->width() - 6, 4).lightness(), 150); // beside the label's text
+    EXPECT_LT(at(&window, 8, window.height() / 2).lightness(), 100);
 }
 
 } // namespace
