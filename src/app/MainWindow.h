@@ -16,6 +16,8 @@ class MidiPort;
 class ScoreDocument;
 class StaffController;
 class StartWindow;
+class CaptionController;
+class GuidanceController;
 
 // The main window "main": its frame, menu bar, the control panel along the top, the voice
 // panel on the left and the four staff containers. It owns the score document and the MIDI
@@ -41,6 +43,8 @@ public:
     MediaControl& media() const { return m_media; }
 
     ControlPanel& controlPanel() const { return *m_controlPanel; }
+    // The caption tip and its controller (staff views report drawn elements to it).
+    CaptionController& captions() const { return *m_captions; }
     // The voice panel (Picture5) and the staff containers of voices 1 to 4
     // (Picture3, Picture4, Picture1, Picture2).
     QWidget* voicePanel() const { return m_voicePanel; }
@@ -78,6 +82,8 @@ private:
     QWidget* m_voicePanel = nullptr;
     QWidget* m_staves[4] = {};
     QHash<QString, QAction*> m_actions;
+    CaptionController* m_captions = nullptr;
+    GuidanceController* m_guidance = nullptr;
     bool m_closed = false;
 };
 

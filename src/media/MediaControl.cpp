@@ -34,7 +34,9 @@ QString MciResultText(MciResult code) {
         return QStringLiteral("The recording could not be written; it is kept until it is saved "
                               "or closed.");
     case MciError::NoSound:
-        return QStringLiteral("The sound system is not running.");
+        return QStringLiteral("The sound system cannot do this now (not enough memory).");
+    case MciError::NoAudioTracks:
+        return QStringLiteral("The disc in the CD drive has no audio tracks.");
     default:
         return QStringLiteral("Unknown media error %1.").arg(code);
     }

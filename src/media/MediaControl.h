@@ -23,7 +23,8 @@ constexpr MciResult NotSupported = 10;    // the device does not do this
 constexpr MciResult DeviceBusy = 11;      // every device of this type is in use
 constexpr MciResult NothingRecorded = 12; // "save" before anything was recorded
 constexpr MciResult WriteFailed = 13;     // the file could not be written completely
-constexpr MciResult NoSound = 14;         // the sound system is not running
+constexpr MciResult NoSound = 14;         // the sound system cannot do it (out of memory)
+constexpr MciResult NoAudioTracks = 15;   // the disc holds no audio
 } // namespace MciError
 
 // Our standard wording for a result code.

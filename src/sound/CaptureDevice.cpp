@@ -2,6 +2,7 @@
 
 #include "sound/AudioEngine.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace orvante {
@@ -11,7 +12,9 @@ constexpr qint64 RingFrames = qint64{1} << 20; // about 24 seconds
 constexpr auto CollectInterval = std::chrono::milliseconds(20);
 } // namespace
 
-CaptureDevice::CaptureDevice(AudioEngine& engine) : m_engine(engine), m_ring(RingFrames) {
+CaptureDevice::CaptureDevice(AudioEngine& engine)
+    : m_engine(engine), m_ring(RingFrames),
+      m_scratch(static_cast<std::size_t>(AudioEngine::MaxBlock) * AudioEngine::Channels) {
     m_collector = std::thread([this] { collectLoop(); });
 }
 
@@ -145,10 +148,26 @@ void CaptureDevice::close() {
     m_hasRecording = false;
 }
 
+void CaptureDevice::setInput(FloatRing* input) {
+    m_input.store(input);
+    m_engine.waitForRenderPass();
+}
+
 void CaptureDevice::tap(const float* stereo, int frames, qint64) {
-    if (!m_recording.load(std::memory_order_acquire))
+    FloatRing* input = m_input.load(std::memory_order_acquire);
+    if (!m_recording.load(std::memory_order_acquire)) {
+        if (input) // keep the input current: what came while not recording is not kept
+            input->read(m_scratch.data(),
+                        std::min<qint64>(input->available(), AudioEngine::MaxBlock));
         return;
-    const qint64 written = m_ring.write(stereo, frames);
+    }
+    const float* mix = stereo;
+    if (input) {
+        std::copy(stereo, stereo + frames * AudioEngine::Channels, m_scratch.begin());
+        input->mixOut(m_scratch.data(), frames);
+        mix = m_scratch.data();
+    }
+    const qint64 written = m_ring.write(mix, frames);
     if (written < frames)
         m_dropped.fetch_add(frames - written, std::memory_order_relaxed);
 }

@@ -34,6 +34,10 @@ public:
 
     void tap(const float* stereo, int frames, qint64 startFrame) override;
 
+    // Sound from outside (the system's input) to record with the mix; nullptr for none. The
+    // ring must stay alive until it is replaced.
+    void setInput(FloatRing* input);
+
     // Frames the ring could not take (0 unless the collector fell far behind).
     qint64 droppedFrames() const { return m_dropped.load(); }
 
@@ -46,6 +50,8 @@ private:
     FloatRing m_ring;
     std::atomic<bool> m_recording{false};
     std::atomic<qint64> m_dropped{0};
+    std::atomic<FloatRing*> m_input{nullptr};
+    std::vector<float> m_scratch; // the mix plus the input, audio thread only
     bool m_hasRecording = false;
     WaveFormat m_format;
 

@@ -63,7 +63,7 @@ MciResult CdDevice::play(std::optional<qint64> fromMs, std::optional<qint64> toM
     if (!m_disc.hasDisc())
         return MciError::NoMedia;
     if (!m_disc.hasAudio())
-        return MciError::BadFile;
+        return MciError::NoAudioTracks;
     const qint64 first = m_disc.tracks().front().startSector;
     const qint64 leadOut = m_disc.leadOutSector();
     qint64 from = fromMs ? CdDisc::msToSector(*fromMs) : currentSector();

@@ -2,6 +2,7 @@
 
 #include "sound/AudioEngine.h"
 
+#include <QFileInfo>
 #include <SDL.h>
 #include <cstring>
 
@@ -11,8 +12,20 @@ namespace {
 constexpr Uint16 DeviceBufferFrames = 256; // about 6 ms at 44.1 kHz
 }
 
+bool MaySoundDeviceExist() {
+    // Without a sound server or sound card the audio library's probing only prints
+    // complaints; an explicitly chosen driver is always tried.
+    if (!qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") ||
+        QFileInfo::exists(QStringLiteral("/dev/snd")))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !qEnvironmentVariableIsEmpty("PULSE_SERVER") ||
+           (!runtime.isEmpty() && (QFileInfo::exists(runtime + QStringLiteral("/pulse/native")) ||
+                                   QFileInfo::exists(runtime + QStringLiteral("/pipewire-0"))));
+}
+
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(AudioEngine& engine) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!MaySoundDeviceExist() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     const char* driver = SDL_GetCurrentAudioDriver();
     if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0) {

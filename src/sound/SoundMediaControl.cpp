@@ -65,6 +65,10 @@ void SoundMediaControl::attachTaps() {
     m_engine.addTap(m_capture.get());
 }
 
+void SoundMediaControl::setCaptureInput(FloatRing* input) {
+    m_capture->setInput(input);
+}
+
 MciResult SoundMediaControl::MciCommand(const QString& command, QString* reply) {
     QString answer;
     MciResult result = MciError::Ok;

@@ -12,6 +12,7 @@ namespace orvante {
 class AudioEngine;
 class CaptureDevice;
 class CdDevice;
+class FloatRing;
 class MediaDevice;
 class SequencerDevice;
 class SynthSource;
@@ -29,6 +30,8 @@ public:
     // Wires the devices into the engine: sources (before the synthesizer), then the capture tap.
     void attachSources();
     void attachTaps();
+    // Outside sound the capture device records with the mix (nullptr for none).
+    void setCaptureInput(FloatRing* input);
 
 private:
     struct Slot {

@@ -3,6 +3,7 @@
 #include "sound/AudioEngine.h"
 #include "sound/ExternalMidiPorts.h"
 #include "sound/NullClockOutput.h"
+#include "sound/SdlAudioInput.h"
 #include "sound/SdlAudioOutput.h"
 #include "sound/SoundFontLocator.h"
 #include "sound/SoundMediaControl.h"
@@ -39,6 +40,22 @@ SoundSystem::SoundSystem(const SoundSystemOptions& options)
 
 SoundSystem::~SoundSystem() {
     m_output.reset();
+    setInputCaptureEnabled(false);
+}
+
+bool SoundSystem::setInputCaptureEnabled(bool enabled) {
+    if (enabled == (m_input != nullptr))
+        return true;
+    if (!enabled) {
+        m_media->setCaptureInput(nullptr);
+        m_input.reset();
+        return true;
+    }
+    m_input = SdlAudioInput::open();
+    if (!m_input)
+        return false;
+    m_media->setCaptureInput(&m_input->ring());
+    return true;
 }
 
 MidiPort& SoundSystem::midiPort() {

@@ -12,6 +12,7 @@ class ExternalMidiPorts;
 class MediaControl;
 class MidiPort;
 class SoundMediaControl;
+class SdlAudioInput;
 class SoundMidiPort;
 class SynthSource;
 
@@ -42,6 +43,11 @@ public:
     AudioEngine& engine();
     SynthSource& synth();
 
+    // Records the system's default sound input along with everything the program plays
+    // (when the user allows it). False when there is no input device.
+    bool setInputCaptureEnabled(bool enabled);
+    bool isInputCaptureEnabled() const { return m_input != nullptr; }
+
     // What pulls the engine: a device name, "null clock" or "offline".
     QString outputName() const;
     bool isOffline() const;
@@ -52,6 +58,7 @@ private:
     std::unique_ptr<ExternalMidiPorts> m_external;
     std::unique_ptr<SoundMidiPort> m_midiPort;
     std::unique_ptr<SoundMediaControl> m_media;
+    std::unique_ptr<SdlAudioInput> m_input;
     std::unique_ptr<AudioOutput> m_output; // last: stops pulling before the rest goes
 };
 

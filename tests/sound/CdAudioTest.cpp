@@ -1,0 +1,106 @@
+#include "MediaFixtures.h"
+#include "SoundTestSystem.h"
+#include "media/MediaControl.h"
+#include "media/MediaPlayer.h"
+#include "support/SignalAnalysis.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orvante {
+namespace {
+
+using namespace orvante::test;
+
+class CdAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSound(sound);
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        StopCdAudio(media);
+        qunsetenv("ORVANTE_CD_IMAGE");
+    }
+    void useDisc(const std::vector<DiscTrack>& tracks) {
+        const QString cue = WriteDiscImage(dir.path(), QStringLiteral("disc"), tracks);
+        ASSERT_FALSE(cue.isEmpty());
+        qputenv("ORVANTE_CD_IMAGE", cue.toLocal8Bit());
+    }
+    QString ask(const QString& command, MciResult expected = MciError::Ok) {
+        QString reply;
+        EXPECT_EQ(media.MciCommand(command, &reply), expected) << command.toStdString();
+        return reply;
+    }
+
+    SoundSystem& sound = OfflineSound();
+    MediaControl& media = sound.mediaControl();
+    QTemporaryDir dir;
+};
+
+TEST_F(CdAudioTest, ThreeTrackDiscGivesItsTracksAndPlaysTrackTwo) {
+    // 1 s at 330 Hz, 2 s at 660 Hz, 1 s at 880 Hz.
+    useDisc({{330.0, 75}, {660.0, 150}, {880.0, 75}});
+    ask(QStringLiteral("open cdaudio"));
+    ask(QStringLiteral("set cdaudio time format milliseconds"));
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio number of tracks")), QStringLiteral("3"));
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio current track")), QStringLiteral("1"));
+    // Disc time counts the two-second lead-in, as players show it.
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio position track 1")), QStringLiteral("2000"));
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio position track 2")), QStringLiteral("3000"));
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio position track 3")), QStringLiteral("5000"));
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio length track 2")), QStringLiteral("2000"));
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio length")), QStringLiteral("4000"));
+    ask(QStringLiteral("status cdaudio position track 4"), MciError::BadParameter);
+    ask(QStringLiteral("open cdaudio"), MciError::AliasInUse); // still open: later commands work
+
+    // The program's own sequence for track 2 plays from there to the end of the disc.
+    PlayCdTrack(media, QStringLiteral("2"));
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio current track")), QStringLiteral("2"));
+    const std::vector<float> mono = ChannelOf(RenderSeconds(sound, 3.2));
+    EXPECT_NEAR(ZeroCrossingFrequency(mono, 44100, 2000, 86000), 660.0, 6.6);
+    EXPECT_NEAR(ZeroCrossingFrequency(mono, 44100, 90000, 130000), 880.0, 8.8);
+    EXPECT_NEAR(Rms(mono, 0, 88200), 0.5 / std::sqrt(2.0), 0.02);
+    const auto end = FindSilence(mono, 0.01, 0, 64);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_NEAR(static_cast<double>(*end), 3.0 * 44100, 200.0); // the disc ends after track 3
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio mode")), QStringLiteral("stopped"));
+}
+
+TEST_F(CdAudioTest, PlayFromAndToMillisecondsAndStopKeepsThePosition) {
+    useDisc({{330.0, 75}, {660.0, 150}, {880.0, 75}});
+    ask(QStringLiteral("open cdaudio"));
+    ask(QStringLiteral("play cdaudio from 5000 to 5520")); // 39 sectors
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio mode")), QStringLiteral("playing"));
+    const std::vector<float> mono = ChannelOf(RenderSeconds(sound, 1.0));
+    EXPECT_NEAR(ZeroCrossingFrequency(mono, 44100, 1000, 20000), 880.0, 8.8);
+    const auto end = FindSilence(mono, 0.01, 0, 64);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_NEAR(static_cast<double>(*end), 39 * 588, 100.0);
+
+    ask(QStringLiteral("play cdaudio from 3000"));
+    RenderSeconds(sound, 0.4);
+    ask(QStringLiteral("stop cdaudio"));
+    EXPECT_NEAR(ask(QStringLiteral("status cdaudio position")).toDouble(), 3400.0, 30.0);
+    EXPECT_LT(Peak(ChannelOf(RenderSeconds(sound, 0.2))), 0.01);
+    ask(QStringLiteral("play cdaudio from 1000"), MciError::BadParameter); // inside the lead-in
+    ask(QStringLiteral("play cdaudio from 9000"), MciError::BadParameter); // past the end
+}
+
+TEST_F(CdAudioTest, DataOnlyDiscAndMissingDiscAreClearErrors) {
+    useDisc({{0.0, 75, false}});
+    ask(QStringLiteral("open cdaudio"));
+    EXPECT_EQ(ask(QStringLiteral("play cdaudio from 2000"), MciError::NoAudioTracks),
+              MciResultText(MciError::NoAudioTracks));
+    StopCdAudio(media);
+
+    qputenv("ORVANTE_CD_IMAGE", dir.filePath(QStringLiteral("missing.cue")).toLocal8Bit());
+    EXPECT_EQ(ask(QStringLiteral("open cdaudio"), MciError::NoMedia),
+              MciResultText(MciError::NoMedia));
+    ask(QStringLiteral("status cdaudio current track"), MciError::NotOpen);
+    PlayCdTrack(media, QStringLiteral("1")); // does nothing, and nothing breaks
+    EXPECT_LT(Peak(ChannelOf(RenderSeconds(sound, 0.2))), 1e-3);
+}
+
+} // namespace
+} // namespace orvante

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+namespace orvante::test {
+
+// A Standard MIDI file written event by event (ticks are absolute within each track).
+class MidiFileBuilder {
+public:
+    explicit MidiFileBuilder(int division = 480) : m_division(division) {}
+    int addTrack();
+    void tempo(int track, qint64 tick, quint32 microsecondsPerQuarter);
+    void message(int track, qint64 tick, quint8 status, quint8 data1, quint8 data2 = 0);
+    QByteArray bytes(int format = 1) const;
+    bool write(const QString& fileName, int format = 1) const;
+
+private:
+    struct Event {
+        qint64 tick;
+        QByteArray data;
+    };
+    int m_division;
+    std::vector<std::vector<Event>> m_tracks;
+};
+
+// A disc image: a .cue sheet and its .bin of 16-bit stereo audio, one tone per track.
+struct DiscTrack {
+    double hz = 0.0;   // 0 for silence
+    int sectors = 75;  // 75 sectors make one second
+    bool audio = true; // false: a data track
+};
+// Writes dir/name.cue and dir/name.bin; returns the cue sheet's path.
+QString WriteDiscImage(const QString& dir, const QString& name,
+                       const std::vector<DiscTrack>& tracks);
+
+} // namespace orvante::test
