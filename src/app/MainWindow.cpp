@@ -7,6 +7,8 @@
 #include "app/Fonts.h"
 #include "app/StartWindow.h"
 #include "app/Twips.h"
+#include "guidance/ui/CaptionController.h"
+#include "guidance/ui/GuidanceController.h"
 #include "guidance/ui/MessagePanel.h"
 #include "media/MediaControl.h"
 #include "media/MediaPlayer.h"
@@ -14,6 +16,7 @@
 #include "midi/InstrumentList.h"
 #include "midi/MidiOut.h"
 #include "score/ScoreDocument.h"
+#include "staff/ui/StaffInstaller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,7 +74,15 @@ MainWindow::MainWindow(Artwork& art, MidiPort& midiPort, MediaControl& media, QW
         m_staves[staff.voice - 1] = colouredBox(m_central, staff.name, staff.twips, kStaffTeal);
     }
 
+    m_staffController = installStaffEditor(*this, art);
+
     buildMenus();
+    // Captions of the controls under the pointer, and the Help menu.
+    m_captions = new CaptionController(this);
+    m_guidance = new GuidanceController(AppInfo::homepage(), {}, this);
+    m_guidance->connectHelpMenu(action(QStringLiteral("mnuHelpFile")),
+                                action(QStringLiteral("mnuCopyright")),
+                                action(QStringLiteral("mnuHomepage")));
     wireCommands();
 
     // The client area holds the whole layout; the menu bar comes on top of it.

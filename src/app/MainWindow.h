@@ -14,7 +14,10 @@ class MediaControl;
 class MidiOut;
 class MidiPort;
 class ScoreDocument;
+class StaffController;
 class StartWindow;
+class CaptionController;
+class GuidanceController;
 
 // The main window "main": its frame, menu bar, the control panel along the top, the voice
 // panel on the left and the four staff containers. It owns the score document and the MIDI
@@ -35,9 +38,13 @@ public:
 
     ScoreDocument& document() const { return *m_document; }
     MidiOut& midiOut() const { return *m_midiOut; }
+    // The staves, the voice panel's controls and the editing module's boxes.
+    StaffController& staffController() const { return *m_staffController; }
     MediaControl& media() const { return m_media; }
 
     ControlPanel& controlPanel() const { return *m_controlPanel; }
+    // The caption tip and its controller (staff views report drawn elements to it).
+    CaptionController& captions() const { return *m_captions; }
     // The voice panel (Picture5) and the staff containers of voices 1 to 4
     // (Picture3, Picture4, Picture1, Picture2).
     QWidget* voicePanel() const { return m_voicePanel; }
@@ -70,10 +77,13 @@ private:
     ScoreDocument* m_document = nullptr;
     ControlPanel* m_controlPanel = nullptr;
     std::unique_ptr<MidiOut> m_midiOut;
+    StaffController* m_staffController = nullptr;
     QWidget* m_central = nullptr;
     QWidget* m_voicePanel = nullptr;
     QWidget* m_staves[4] = {};
     QHash<QString, QAction*> m_actions;
+    CaptionController* m_captions = nullptr;
+    GuidanceController* m_guidance = nullptr;
     bool m_closed = false;
 };
 

@@ -1,16 +1,20 @@
 #include "app/AppInfo.h"
 #include "app/Artwork.h"
+#include "app/ControlPanel.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/StartOptions.h"
 #include "app/StartWindow.h"
 #include "media/MediaControl.h"
 #include "playback/PlaybackCommandLine.h"
+#include "playback/ui/PlaybackController.h"
 #include "sound/SoundSystem.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <QUrl>
 #include <cstdio>
@@ -55,6 +59,20 @@ int main(int argc, char** argv) {
     start->present(folder, options.startWaitMs);
 
     MainWindow window(art, sound.midiPort(), media);
+    // The player: Play menu, toolbar buttons 2 and 3, the badge and the CD track controls. The
+    // staves (red column mark, page scroll) join when the staff editor is wired in here.
+    ControlPanel& panel = window.controlPanel();
+    PlaybackController playback({&panel, panel.noteCounter(), panel.scroll(), panel.cdOption(),
+                                 panel.fileNameBox(),
+                                 [&panel] {
+                                     panel.runLockHandler();
+                                     panel.selectLock();
+                                 }},
+                                window.document(), window.midiOut(), media, nullptr);
+    playback.connectActions(window.action(QStringLiteral("mnuPlayScore")),
+                            window.action(QStringLiteral("mnuStop")),
+                            window.action(QStringLiteral("mnuAllSoundOff")),
+                            window.action(QStringLiteral("mnuPlayNoteC4")));
     window.load(start.get());
     start.reset();
     return QApplication::exec();

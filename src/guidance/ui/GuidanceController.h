@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guidance/ui/TextWindow.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -9,8 +11,6 @@ class QAction;
 class QWidget;
 
 namespace orvante {
-
-class TextWindow;
 
 // The Help menu's three commands: the help text and the copyright text in the text window
 // `CopyR`, and the maker's homepage in the desktop's browser.
