@@ -16,6 +16,7 @@
 #include "midi/InstrumentList.h"
 #include "midi/MidiOut.h"
 #include "score/ScoreDocument.h"
+#include "staff/ui/StaffInstaller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,6 +73,8 @@ MainWindow::MainWindow(Artwork& art, MidiPort& midiPort, MediaControl& media, QW
     for (const Staff& staff : staves) {
         m_staves[staff.voice - 1] = colouredBox(m_central, staff.name, staff.twips, kStaffTeal);
     }
+
+    m_staffController = installStaffEditor(*this, art);
 
     buildMenus();
     // Captions of the controls under the pointer, and the Help menu.

@@ -14,6 +14,7 @@ class MediaControl;
 class MidiOut;
 class MidiPort;
 class ScoreDocument;
+class StaffController;
 class StartWindow;
 class CaptionController;
 class GuidanceController;
@@ -37,6 +38,8 @@ public:
 
     ScoreDocument& document() const { return *m_document; }
     MidiOut& midiOut() const { return *m_midiOut; }
+    // The staves, the voice panel's controls and the editing module's boxes.
+    StaffController& staffController() const { return *m_staffController; }
     MediaControl& media() const { return m_media; }
 
     ControlPanel& controlPanel() const { return *m_controlPanel; }
@@ -74,6 +77,7 @@ private:
     ScoreDocument* m_document = nullptr;
     ControlPanel* m_controlPanel = nullptr;
     std::unique_ptr<MidiOut> m_midiOut;
+    StaffController* m_staffController = nullptr;
     QWidget* m_central = nullptr;
     QWidget* m_voicePanel = nullptr;
     QWidget* m_staves[4] = {};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace orvante {
+
+// The folder that holds the program's own files ("instrmid.txt", "BEETH5.WAV", the artwork).
+// A build folder keeps them beside the program; an installed program finds them in its data
+// folder (<prefix>/share/orvante, found relative to the program, so any prefix works).
+QString programFolderFor(const QString& programDir);
+QString programFolder();
+
+// Where the user's own files start (the file dialog, the recording's default name): the program
+// folder while it can be written to, as in a build folder, and otherwise the user's music folder,
+// since an installed program's folder is for its own files.
+QString userFilesFolderFor(const QString& programFolder, const QString& musicFolder);
+QString userFilesFolder();
+
+} // namespace orvante

@@ -1,0 +1,40 @@
+// In the sanitizer build these prove that AddressSanitizer and UndefinedBehaviorSanitizer are
+// really on and halt the program at the first error; in other builds there is nothing to prove.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+#ifdef ORVANTE_SANITIZERS_EXPECTED
+// Out of line and through volatile so the compiler cannot prove anything away.
+__attribute__((noinline)) int readPastEnd(volatile int index) {
+    int* block = static_cast<int*>(std::malloc(4 * sizeof(int)));
+    const int value = block[index];
+    std::free(block);
+    return value;
+}
+
+__attribute__((noinline)) int addOverflowing(volatile int a, volatile int b) { return a + b; }
+#endif
+
+} // namespace
+
+TEST(SanitizerCanary, HeapOverflowHaltsTheProgram) {
+#ifdef ORVANTE_SANITIZERS_EXPECTED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(readPastEnd(4), "heap-buffer-overflow");
+#else
+    GTEST_SKIP() << "not a sanitizer build";
+#endif
+}
+
+TEST(SanitizerCanary, SignedOverflowHaltsTheProgram) {
+#ifdef ORVANTE_SANITIZERS_EXPECTED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(addOverflowing(INT_MAX, 1), "signed integer overflow");
+#else
+    GTEST_SKIP() << "not a sanitizer build";
+#endif
+}

@@ -1,0 +1,48 @@
+#include "files/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace orvante;
+
+namespace {
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+TEST(ProgramFolder, BuildFolderKeepsItsFilesBesideTheProgram) {
+    QTemporaryDir root;
+    touch(root.filePath("build/instrmid.txt"));
+    EXPECT_EQ(programFolderFor(root.filePath("build")), QDir::cleanPath(root.filePath("build")));
+}
+
+TEST(ProgramFolder, InstalledProgramFindsItsDataFolder) {
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("usr/bin"));
+    touch(root.filePath("usr/share/orvante/instrmid.txt"));
+    EXPECT_EQ(programFolderFor(root.filePath("usr/bin")),
+              QDir::cleanPath(root.filePath("usr/share/orvante")));
+}
+
+TEST(ProgramFolder, WithoutDataTheProgramsOwnFolderStands) {
+    QTemporaryDir root;
+    EXPECT_EQ(programFolderFor(root.path()), QDir::cleanPath(root.path()));
+}
+
+TEST(ProgramFolder, UserFilesStartInTheMusicFolderWhenTheProgramFolderIsReadOnly) {
+    QTemporaryDir root;
+    EXPECT_EQ(userFilesFolderFor(root.path(), root.filePath("Music")), root.path());
+    // A path that cannot be a writable folder (a folder inside a plain file) even for root.
+    touch(root.filePath("plain"));
+    EXPECT_EQ(userFilesFolderFor(root.filePath("plain/folder"), root.filePath("Music")),
+              root.filePath("Music"));
+    EXPECT_TRUE(QFileInfo(root.filePath("Music")).isDir());
+}

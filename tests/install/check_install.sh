@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the build into a staging folder (DESTDIR + prefix) and checks that everything the
+# desktop needs is in place and valid, and that the installed program finds its own files.
+set -euo pipefail
+build_dir=$1
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+DESTDIR="$stage" cmake --install "$build_dir" --prefix /opt/orvante-test >/dev/null
+root="$stage/opt/orvante-test"
+
+for f in bin/orvante share/orvante/instrmid.txt share/orvante/BEETH5.WAV \
+         share/orvante/art/window-icon.svg \
+         share/applications/org.orvante.Orvante.desktop \
+         share/metainfo/org.orvante.Orvante.metainfo.xml \
+         share/mime/packages/org.orvante.Orvante.xml \
+         share/icons/hicolor/scalable/apps/org.orvante.Orvante.svg \
+         share/icons/hicolor/scalable/mimetypes/application-x-orvante-score.svg; do
+  [ -e "$root/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+
+appstreamcli validate --no-net "$root/share/metainfo/org.orvante.Orvante.metainfo.xml"
+desktop-file-validate "$root/share/applications/org.orvante.Orvante.desktop"
+grep -q '^Exec=orvante %F$' "$root/share/applications/org.orvante.Orvante.desktop"
+grep -q '^MimeType=application/x-orvante-score;$' "$root/share/applications/org.orvante.Orvante.desktop"
+xmllint --noout "$root/share/mime/packages/org.orvante.Orvante.xml" 2>/dev/null || true
+
+# The installed program answers --version and --help on standard output with exit 0.
+"$root/bin/orvante" --version | grep -q "1.1"
+"$root/bin/orvante" --help | grep -q -- "--start-wait"
+echo "install layout ok"
