@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     start->present(folder, options.startWaitMs);
 
     MainWindow window(art, sound.midiPort(), media);
-    // The player: Play menu, toolbar buttons 2 and 3, the badge and the CD track controls. The
-    // staves (red column mark, page scroll) join when the staff editor is wired in here.
+    // The player: Play menu, toolbar buttons 2 and 3, the badge and the CD track controls, with
+    // the staves for the red column mark and the page scroll.
     ControlPanel& panel = window.controlPanel();
     PlaybackController playback({&panel, panel.noteCounter(), panel.scroll(), panel.cdOption(),
                                  panel.fileNameBox(),
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
                                      panel.runLockHandler();
                                      panel.selectLock();
                                  }},
-                                window.document(), window.midiOut(), media, nullptr);
+                                window.document(), window.midiOut(), media,
+                                &window.staffController().staves());
     playback.connectActions(window.action(QStringLiteral("mnuPlayScore")),
                             window.action(QStringLiteral("mnuStop")),
                             window.action(QStringLiteral("mnuAllSoundOff")),
