@@ -10,6 +10,7 @@
 #include "playback/ui/PlaybackController.h"
 #include "recording/ui/RecordingController.h"
 #include "sound/SoundSystem.h"
+#include "staff/ui/StaffController.h"
 
 #include <QApplication>
 #include <QCheckBox>
