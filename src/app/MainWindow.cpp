@@ -74,11 +74,10 @@ MainWindow::MainWindow(Artwork& art, MidiPort& midiPort, MediaControl& media, QW
         m_staves[staff.voice - 1] = colouredBox(m_central, staff.name, staff.twips, kStaffTeal);
     }
 
-    m_staffController = installStaffEditor(*this, art);
-
     buildMenus();
     // Captions of the controls under the pointer, and the Help menu.
     m_captions = new CaptionController(this);
+    m_staffController = installStaffEditor(*this, art, m_captions);
     m_guidance = new GuidanceController(AppInfo::homepage(), {}, this);
     m_guidance->connectHelpMenu(action(QStringLiteral("mnuHelpFile")),
                                 action(QStringLiteral("mnuCopyright")),

@@ -9,7 +9,9 @@
 #include "media/MediaControl.h"
 #include "playback/PlaybackCommandLine.h"
 #include "playback/ui/PlaybackController.h"
+#include "recording/ui/RecordingController.h"
 #include "sound/SoundSystem.h"
+#include "staff/ui/StaffController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,20 +65,22 @@ int main(int argc, char** argv) {
     start->present(folder, options.startWaitMs);
 
     MainWindow window(art, sound.midiPort(), media);
-    // The player: Play menu, toolbar buttons 2 and 3, the badge and the CD track controls. The
-    // staves (red column mark, page scroll) join when the staff editor is wired in here.
+    // The player: Play menu, toolbar buttons 2 and 3, the badge and the CD track controls, with
+    // the staves for the red column mark and the page scroll.
     ControlPanel& panel = window.controlPanel();
-    PlaybackController playback({&panel, panel.noteCounter(), panel.scroll(), panel.cdOption(),
-                                 panel.fileNameBox(),
-                                 [&panel] {
-                                     panel.runLockHandler();
-                                     panel.selectLock();
-                                 }},
-                                window.document(), window.midiOut(), media, nullptr);
+    PlaybackController playback(
+        {&panel, panel.noteCounter(), panel.scroll(), panel.cdOption(), panel.fileNameBox(),
+         [&panel] {
+             panel.runLockHandler();
+             panel.selectLock();
+         }},
+        window.document(), window.midiOut(), media, &window.staffController().staves());
     playback.connectActions(window.action(QStringLiteral("mnuPlayScore")),
                             window.action(QStringLiteral("mnuStop")),
                             window.action(QStringLiteral("mnuAllSoundOff")),
                             window.action(QStringLiteral("mnuPlayNoteC4")));
+    // The recording window: the Record menu and toolbar button 6.
+    RecordingController recording(window, art, playback);
     FileCommands files(
         {.window = &window,
          .openFile = window.action(QStringLiteral("mnuOpenfile")),
