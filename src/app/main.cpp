@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
          .editingModule = panel.editingModule(),
          .selectLock = [&panel] { panel.selectLock(); }},
         window.document());
+    playback.setRealFileName(
+        [&files](const QString& text) { return files.chosenFileName().realFor(text); });
     window.load(start.get());
     start.reset();
     return QApplication::exec();

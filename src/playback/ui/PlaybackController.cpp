@@ -80,7 +80,8 @@ bool PlaybackController::cdSelected() const {
 }
 
 QString PlaybackController::fileNameText() const {
-    return m_panel.fileNameBox ? m_panel.fileNameBox->text() : QString();
+    const QString text = m_panel.fileNameBox ? m_panel.fileNameBox->text() : QString();
+    return m_realFileName ? m_realFileName(text) : text;
 }
 
 QString PlaybackController::cdTrackText() const {

@@ -59,6 +59,11 @@ public:
     MediaSources& mediaSources() { return *m_media; }
     PlayingBadge* badge() const { return m_badge; }
     CdTrackSelector* cdTrack() const { return m_cdTrack; }
+    // The file on disk that the file-name box names (the box shows names upper-cased; file names
+    // here are case-sensitive). Without it the box's text is used as it stands.
+    void setRealFileName(std::function<QString(const QString&)> realFileName) {
+        m_realFileName = std::move(realFileName);
+    }
 
     // PlaybackView
     void setNumLabelRed(int index, bool red) override;
@@ -75,6 +80,7 @@ private:
     StaffEditor* m_staves;
     PlayingBadge* m_badge;
     CdTrackSelector* m_cdTrack;
+    std::function<QString(const QString&)> m_realFileName;
     std::unique_ptr<PreciseTickClock> m_clock;
     std::unique_ptr<ScorePlayer> m_player;
     std::unique_ptr<MediaSources> m_media;
