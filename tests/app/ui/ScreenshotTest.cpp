@@ -5,6 +5,7 @@
 #include "app/ControlPanel.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
+#include "app/Twips.h"
 #include "guidance/ui/WindowShape.h"
 #include "support/FakeMediaControl.h"
 #include "support/RecordingMidiPort.h"
@@ -46,9 +47,12 @@ TEST(Screenshot, MainWindowShowsPanelsInTheirColours) {
         const QPoint p = w->mapTo(&window, QPoint(x, y));
         return QColor(image.pixel(qRound(p.x() * scale), qRound(p.y() * scale)));
     };
-    // Voice panel blue, staff container teal, a toolbar frame lighter than the backdrop.
-    EXPECT_EQ(at(window.voicePanel(), 5, 5), QColor(0, 128, 192));
-    EXPECT_EQ(at(window.staffContainer(2), 5, 5), QColor(0, 192, 192));
+    // Voice panel blue between its backdrops (1320 twips wide) and the staves (from 1350), staff
+    // container teal right of its staff picture (which ends at 8140 of 8295 twips), the clef strip
+    // light yellow at the container's left edge, a toolbar frame lighter than the backdrop.
+    EXPECT_EQ(at(window.voicePanel(), twips(1335), twips(700)), QColor(0, 128, 192));
+    EXPECT_EQ(at(window.staffContainer(2), twips(8220), twips(600)), QColor(0, 192, 192));
+    EXPECT_EQ(at(window.staffContainer(2), twips(100), twips(600)), QColor(255, 255, 128));
     QWidget* frame = window.findChild<QWidget*>(QStringLiteral("BTN(1)"));
     ASSERT_NE(frame, nullptr);
     EXPECT_GT(at(frame, 2, frame->height() / 2).lightness(), 150);
