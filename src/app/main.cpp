@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartOptions.h"
 #include "app/StartWindow.h"
+#include "files/ProgramFolder.h"
 #include "files/ui/FileCommands.h"
 #include "media/MediaControl.h"
 #include "playback/PlaybackCommandLine.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     MediaControl& media = sound.mediaControl();
     media.StopAllMedia(); // devices an earlier run may have left open
 
-    const QString folder = QApplication::applicationDirPath();
+    // The program's own files: beside the program in a build folder, else the installed data.
+    const QString folder = programFolder();
     QDir::setCurrent(folder);
     Artwork art(Artwork::defaultFolder());
     QApplication::setWindowIcon(QIcon(art.folder() + QStringLiteral("/window-icon.svg")));
