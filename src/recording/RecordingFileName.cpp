@@ -1,29 +1,19 @@
 #include "recording/RecordingFileName.h"
 
+#include "files/FileNameCase.h"
+
 #include <QDir>
 
 namespace orvante {
 
-QString TrimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) {
-        ++first;
-    }
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
 bool IsWavFileName(const QString& fileNameText) {
-    const QString name = TrimSpaces(fileNameText);
+    const QString name = trimSpaces(fileNameText);
     return name.endsWith(QLatin1String(".wav")) || name.endsWith(QLatin1String(".WAV"));
 }
 
 std::optional<QString> DefaultRecordingName(const QString& fileNameText,
                                             const QString& currentDir) {
-    const QString name = TrimSpaces(fileNameText);
+    const QString name = trimSpaces(fileNameText);
     if (name.size() <= 3) {
         const QString folder =
             currentDir.endsWith(QLatin1Char('/')) ? currentDir : currentDir + QLatin1Char('/');

@@ -5,9 +5,6 @@
 
 namespace orvante {
 
-// The main window's file-name box is read with spaces trimmed from both ends (spaces only).
-QString TrimSpaces(const QString& text);
-
 // True when the trimmed name ends in ".wav" or ".WAV" (exactly these two letter cases): a WAV
 // file is named for playing, and the recording window refuses to record then.
 bool IsWavFileName(const QString& fileNameText);

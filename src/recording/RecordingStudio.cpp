@@ -1,5 +1,6 @@
 #include "recording/RecordingStudio.h"
 
+#include "files/FileNameCase.h"
 #include "files/UserPrompt.h"
 #include "media/MediaControl.h"
 #include "media/MediaPlayer.h"
@@ -100,7 +101,7 @@ void RecordingStudio::start() {
     BeginCapture();
 
     // The source, as the control panel names it now.
-    const QString name = TrimSpaces(m_host.fileNameText()).toUpper();
+    const QString name = trimSpaces(m_host.fileNameText()).toUpper();
     m_scoreSource = false;
     if (m_host.cdSelected()) {
         m_host.PlayCdTrack(m_host.cdTrackText());
