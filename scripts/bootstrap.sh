@@ -11,7 +11,7 @@ PACKAGES=(
   libcdio-dev libcdio-paranoia-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth xdotool
+  xvfb xauth xdotool libx11-dev libxext-dev
   clang libclang-rt-14-dev
   appstream desktop-file-utils shared-mime-info
 )

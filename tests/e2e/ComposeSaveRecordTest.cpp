@@ -1,0 +1,172 @@
+#include "DesktopTest.h"
+#include "ScreenPlaces.h"
+#include "files/ScoreFile.h"
+#include "recording/RecordingFormat.h"
+#include "score/PitchGrid.h"
+#include "score/Score.h"
+#include "support/SignalAnalysis.h"
+#include "support/WavFile.h"
+
+#include <QFile>
+#include <cmath>
+#include <iterator>
+
+namespace orvante::e2e {
+namespace {
+
+using namespace orvante::test;
+
+// A note clicked onto a staff and the MIDI pitch it plays (voice 1 at octave 4, voice 2 at 3).
+struct ClickedNote {
+    int voice;
+    int column;
+    int row;
+    int pitch;
+};
+
+// Voices 1 and 2 take turns, so each column sounds one clear pitch; both play a square-wave lead
+// (program 80), which speaks at once and holds its pitch.
+constexpr ClickedNote kNotes[] = {
+    {1, 1, 9, 71},
+    {2, 2, 8, 60},
+    {1, 3, 5, 75},
+    {2, 4, 12, 56},
+};
+// The selection ends at column 5: columns 1 to 4 play, the fifth tick silences everything and the
+// recording saves itself. A column lasts 100 x (4 + 0.01) ms, rounded; the first comes 100 ms in.
+constexpr int kLastColumn = 5;
+constexpr int kTempo = 100;
+constexpr int kSquareLead = 80;
+constexpr double kFirstColumnAt = 0.100;
+constexpr double kColumnSeconds = 0.401;
+
+double midiHz(int pitch) {
+    return 440.0 * std::pow(2.0, (pitch - 69) / 12.0);
+}
+
+class ComposeSaveRecordTest : public DesktopTest {};
+
+// A user's session from start to finish in a real display: notes clicked into two staves, the
+// score saved through the Save As dialog by typing its path, the same score recorded to a WAV
+// through the recording window, and the program ended with its Exit button.
+TEST_F(ComposeSaveRecordTest, ClickedNotesAreSavedAndRecordedAsTheyWereWritten) {
+    const WindowId main = startAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << "the main window did not appear";
+    const auto mainGeometry = m_xdo->geometry(main);
+    ASSERT_TRUE(mainGeometry.has_value());
+    const MainWindowPlaces places(*mainGeometry);
+    ASSERT_GT(places.menuBarHeight(), 0) << "the window is smaller than its layout";
+
+    // Right to left: the caption tip a click shows stands to the right of its note, out of the
+    // way of the next click.
+    for (auto note = std::rbegin(kNotes); note != std::rend(kNotes); ++note) {
+        ASSERT_TRUE(m_xdo->click(places.note(note->voice, note->column, note->row)));
+    }
+    // Voice 2 is off at start; the selection and tempo boxes lie in the editing module.
+    for (const int voice : {1, 2}) {
+        ASSERT_TRUE(m_xdo->replaceText(places.instrumentBox(voice), QString::number(kSquareLead)));
+    }
+    ASSERT_TRUE(m_xdo->click(places.voiceSwitch(2)));
+    ASSERT_TRUE(m_xdo->click(places.editingModuleButton()));
+    ASSERT_TRUE(m_xdo->replaceText(places.lastColumnBox(), QString::number(kLastColumn)));
+    ASSERT_TRUE(m_xdo->replaceText(places.tempoBox(), QString::number(kTempo)));
+
+    // Save As (toolbar button 4), a full path typed into the dialog's path box, OK.
+    const QString scorePath = m_home.filePath(QStringLiteral("out/two voices.sng"));
+    ASSERT_TRUE(m_xdo->click(places.toolbarButton(4)));
+    const auto dialog =
+        m_xdo->waitForWindow(exactName(QStringLiteral("Save As")), kWindowTimeoutMs);
+    ASSERT_TRUE(dialog.has_value()) << "the Save As dialog did not appear";
+    const auto dialogGeometry = m_xdo->geometry(*dialog);
+    ASSERT_TRUE(dialogGeometry.has_value());
+    ASSERT_TRUE(
+        m_xdo->replaceText(centreOf(dialogGeometry->topLeft(), DialogPlaces::kPathBox), scorePath));
+    ASSERT_TRUE(m_xdo->click(centreOf(dialogGeometry->topLeft(), DialogPlaces::kOk)));
+    ASSERT_TRUE(waitForFile(scorePath, kFileTimeoutMs)) << "no score file was written";
+
+    Score expected;
+    for (const ClickedNote& note : kNotes) {
+        expected.setHeadTop(note.voice, note.column, PitchGrid::HeadTopOf(note.row));
+    }
+    QFile scoreFile(scorePath);
+    ASSERT_TRUE(scoreFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(scoreFile.readAll().toStdString(),
+              ScoreFileBytes(BuildScoreLines(expected, kLastColumn)).toStdString());
+
+    // The recording window (toolbar button 6), a WAV path typed over its default, Start. The
+    // score plays and the recording saves itself at the selection's last column.
+    const QString wavPath = m_home.filePath(QStringLiteral("out/two voices.wav"));
+    ASSERT_TRUE(m_xdo->click(places.toolbarButton(6)));
+    const auto record =
+        m_xdo->waitForWindow(exactName(QStringLiteral("Recording Studio")), kWindowTimeoutMs);
+    ASSERT_TRUE(record.has_value()) << "the recording window did not appear";
+    const auto recordGeometry = m_xdo->geometry(*record);
+    ASSERT_TRUE(recordGeometry.has_value());
+    ASSERT_TRUE(
+        m_xdo->replaceText(centreOf(recordGeometry->topLeft(), RecordPlaces::kFileBox), wavPath));
+    ASSERT_TRUE(m_xdo->click(centreOf(recordGeometry->topLeft(), RecordPlaces::kStartStop)));
+    ASSERT_TRUE(waitForFile(wavPath, kFileTimeoutMs)) << "no recording was saved";
+
+    // The window opens on format 8: 11.025 kHz, 16 bits, stereo.
+    const auto wav = ReadWav(wavPath);
+    ASSERT_TRUE(wav.has_value());
+    const RecordingFormat& format = RecordingFormats()[7];
+    EXPECT_EQ(wav->formatTag, 1);
+    EXPECT_EQ(wav->channels, format.channels);
+    EXPECT_EQ(wav->samplesPerSecond, format.samplesPerSecond);
+    EXPECT_EQ(wav->bitsPerSample, format.bitsPerSample);
+    EXPECT_EQ(wav->blockAlign, format.blockAlignment());
+    EXPECT_EQ(wav->bytesPerSecond, format.bytesPerSecond());
+    EXPECT_EQ(wav->dataSize, wav->frames() * static_cast<std::size_t>(format.blockAlignment()));
+
+    const double rate = wav->samplesPerSecond;
+    const std::vector<float> mono = ChannelOf(wav->samples);
+    const double seconds = static_cast<double>(wav->frames()) / rate;
+    // The pitch of the 30 ms from `at`, when there is a clear one.
+    const auto pitchAt = [&](double at, double length = 0.03) {
+        return EstimatePitch(mono, rate, static_cast<std::size_t>(std::max(0.0, at * rate)),
+                             static_cast<std::size_t>(length * rate), 60.0, 2000.0);
+    };
+    const auto isNote = [](std::optional<double> hz, int pitch) {
+        return hz.has_value() && std::abs(*hz - midiHz(pitch)) < midiHz(pitch) * 0.03;
+    };
+
+    // Silence until the first column's tick, 100 ms after the start (a little later when the
+    // machine is busy: the player is set going after the capture), then the notes.
+    const auto onset = FindOnset(mono, 0.01);
+    ASSERT_TRUE(onset.has_value()) << "the recording is silent";
+    const double firstAt = static_cast<double>(*onset) / rate;
+    EXPECT_GE(firstAt, kFirstColumnAt);
+    EXPECT_LT(firstAt, kFirstColumnAt + 0.15);
+    // The recording ends at the tick of column 5, when the last note has had its time.
+    EXPECT_NEAR(seconds, firstAt + (kLastColumn - 1) * kColumnSeconds, 0.1);
+
+    for (const ClickedNote& note : kNotes) {
+        SCOPED_TRACE(testing::Message() << "column " << note.column << ", pitch " << note.pitch);
+        const double start = firstAt + (note.column - 1) * kColumnSeconds;
+        // Its onset: where the pitch turns to this note, within 50 ms of the column's time.
+        if (note.column > 1) {
+            double turn = start - 0.1;
+            while (turn < start + 0.1 && !isNote(pitchAt(turn), note.pitch)) {
+                turn += 0.005;
+            }
+            EXPECT_NEAR(turn, start, 0.05) << "the note starts at " << turn << " s";
+        }
+        // Its pitch, early and late in the column.
+        for (const double from : {start + 0.05, start + 0.22}) {
+            const auto hz = pitchAt(from, 0.08);
+            EXPECT_TRUE(isNote(hz, note.pitch))
+                << "at " << from << " s the pitch is " << hz.value_or(0) << " Hz";
+        }
+    }
+
+    // Exit (toolbar button 7) ends the program, the recording window with it.
+    ASSERT_TRUE(m_xdo->click(places.toolbarButton(7)));
+    ProgramRun& program = *m_runs.front();
+    ASSERT_TRUE(program.waitForExit(kExitTimeoutMs)) << "Exit did not end the program";
+    EXPECT_TRUE(program.exitedNormally());
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+} // namespace
+} // namespace orvante::e2e

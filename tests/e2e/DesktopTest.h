@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ProgramRun.h"
+#include "VirtualDisplay.h"
+#include "XConnection.h"
+#include "XDoTool.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace orvante::e2e {
+
+// Bounds of every wait: generous for a loaded two-core machine or a sanitizer build, never
+// endless.
+inline constexpr int kWindowTimeoutMs = 30000;
+inline constexpr int kFileTimeoutMs = 20000;
+inline constexpr int kExitTimeoutMs = 15000;
+
+// A regular expression matching exactly `caption` (for xdotool's window search).
+QString exactName(const QString& caption);
+
+// Waits at most `timeoutMs` for a file to exist; true when it does.
+bool waitForFile(const QString& path, int timeoutMs);
+
+// Each test gets its own X server and its own user: a private home and runtime folder, so the
+// per-user single-instance lock and any settings never touch the real user's, and no sound
+// server is found (the program must fall back to its own clock).
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The environment a program started on the test's display gets.
+    QProcessEnvironment programEnvironment() const;
+    // Starts the program with `arguments` (its log goes beside the private home).
+    ProgramRun& startProgram(const QStringList& arguments);
+    // Starts it with the start window's wait shortened to `startWaitMs` and waits for its main
+    // window; 0 when it did not appear.
+    WindowId startAndWaitForMainWindow(int startWaitMs = 200);
+
+    QString mainWindowPattern() const;
+
+    QTemporaryDir m_home;
+    std::unique_ptr<VirtualDisplay> m_display;
+    std::unique_ptr<XDoTool> m_xdo;
+    std::unique_ptr<XConnection> m_x;
+    std::vector<std::unique_ptr<ProgramRun>> m_runs;
+};
+
+} // namespace orvante::e2e

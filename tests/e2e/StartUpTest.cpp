@@ -1,0 +1,79 @@
+#include "DesktopTest.h"
+#include "app/AppInfo.h"
+#include "app/Artwork.h"
+#include "app/StartWindow.h"
+#include "app/Twips.h"
+#include "guidance/ui/WindowShape.h"
+
+#include <QElapsedTimer>
+
+namespace orvante::e2e {
+namespace {
+
+class StartUpTest : public DesktopTest {};
+
+// The start window as the X server holds it: cut to the shape of its picture, centred on the
+// screen; then the main window at the top-left corner, once the start window has gone.
+TEST_F(StartUpTest, StartWindowIsShapedAndCentredThenTheMainWindowTakesTheTopLeft) {
+    startProgram({QStringLiteral("--start-wait"), QStringLiteral("4000")});
+    const auto start = m_xdo->waitForWindow(exactName(AppInfo::startCaption()), kWindowTimeoutMs);
+    ASSERT_TRUE(start.has_value()) << "the start window did not appear";
+    EXPECT_TRUE(m_xdo->visibleWindows(mainWindowPattern()).isEmpty())
+        << "the main window is shown while the start window waits";
+
+    const auto geometry = m_xdo->geometry(*start);
+    ASSERT_TRUE(geometry.has_value());
+    const QSize size = twipsSize(StartWindow::kWidthTwips, StartWindow::kHeightTwips);
+    EXPECT_EQ(geometry->size(), size);
+    EXPECT_NEAR(geometry->x(), (VirtualDisplay::kWidth - size.width()) / 2, 1);
+    EXPECT_NEAR(geometry->y(), (VirtualDisplay::kHeight - size.height()) / 2, 1);
+
+    // The shape is the window's own picture with its white cut away, pixel for pixel.
+    const auto shape = m_x->boundingShape(*start);
+    ASSERT_TRUE(shape.has_value()) << "the start window is not shaped";
+    Artwork art(Artwork::defaultFolder());
+    StartWindow model(art, {}, {});
+    const QRegion expected = MakeWindowRegion(model.shapePicture());
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_NE(expected, QRegion(QRect(QPoint(0, 0), size))) << "the picture has no white to cut";
+    EXPECT_TRUE((*shape ^ expected).isEmpty())
+        << "shape bounds " << shape->boundingRect().x() << "," << shape->boundingRect().y() << " "
+        << shape->boundingRect().width() << "x" << shape->boundingRect().height();
+
+    const auto main = m_xdo->waitForWindow(mainWindowPattern(), kWindowTimeoutMs);
+    ASSERT_TRUE(main.has_value()) << "the main window did not follow the start window";
+    EXPECT_FALSE(m_x->isMapped(*start)) << "the start window stays beside the main window";
+    const auto mainGeometry = m_xdo->geometry(*main);
+    ASSERT_TRUE(mainGeometry.has_value());
+    EXPECT_EQ(mainGeometry->topLeft(), QPoint(0, 0));
+}
+
+// One program per user: a second start while one runs ends at once, silently and without a
+// window; the lock of a run that was killed does not keep the next start out.
+TEST_F(StartUpTest, SecondStartEndsSilentlyAndAKilledRunLeavesNoStuckLock) {
+    ASSERT_NE(startAndWaitForMainWindow(0), 0u) << "the first start showed no main window";
+    ProgramRun& first = *m_runs.back();
+
+    m_x->watchTopLevelMaps();
+    QElapsedTimer clock;
+    clock.start();
+    ProgramRun& second = startProgram({QStringLiteral("--start-wait"), QStringLiteral("0")});
+    ASSERT_TRUE(second.waitForExit(kExitTimeoutMs)) << "the second start keeps running";
+    const qint64 secondMs = clock.elapsed();
+    EXPECT_TRUE(second.exitedNormally());
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.output().toStdString(), "");
+    EXPECT_EQ(m_x->topLevelMapsSinceWatch(), 0) << "a window was shown";
+    EXPECT_TRUE(first.isRunning());
+    EXPECT_EQ(m_xdo->visibleWindows(mainWindowPattern()).size(), 1);
+    RecordProperty("second_start_ms", static_cast<int>(secondMs));
+
+    first.killHard();
+    ASSERT_FALSE(first.isRunning());
+    ASSERT_NE(startAndWaitForMainWindow(0), 0u)
+        << "the lock of the killed run keeps the program out";
+    EXPECT_TRUE(m_runs.back()->isRunning());
+}
+
+} // namespace
+} // namespace orvante::e2e

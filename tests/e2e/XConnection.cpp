@@ -1,0 +1,101 @@
+#include "XConnection.h"
+
+#include <QByteArray>
+#include <QRect>
+// The X headers come last: their macros (None, Bool, Status ...) clash with other headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+namespace orvante::e2e {
+
+namespace {
+
+// A window that has gone is an answer here ("not mapped"), not a reason to end the test process,
+// which is what Xlib's own handler does.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+XConnection::XConnection(const QString& display)
+    : m_display(XOpenDisplay(display.toLocal8Bit().constData())) {
+    XSetErrorHandler(&ignoreErrors);
+}
+
+XConnection::~XConnection() {
+    if (m_display != nullptr) {
+        XCloseDisplay(m_display);
+    }
+}
+
+std::optional<QRegion> XConnection::boundingShape(WindowId window) const {
+    if (m_display == nullptr) {
+        return std::nullopt;
+    }
+    int eventBase = 0;
+    int errorBase = 0;
+    if (XShapeQueryExtension(m_display, &eventBase, &errorBase) == 0) {
+        return std::nullopt;
+    }
+    int boundingShaped = 0;
+    int clipShaped = 0;
+    int x = 0;
+    int y = 0;
+    int clipX = 0;
+    int clipY = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned clipWidth = 0;
+    unsigned clipHeight = 0;
+    if (XShapeQueryExtents(m_display, window, &boundingShaped, &x, &y, &width, &height, &clipShaped,
+                           &clipX, &clipY, &clipWidth, &clipHeight) == 0 ||
+        boundingShaped == 0) {
+        return std::nullopt;
+    }
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles =
+        XShapeGetRectangles(m_display, window, ShapeBounding, &count, &ordering);
+    QRegion region;
+    for (int i = 0; i < count; ++i) {
+        const XRectangle& r = rectangles[i];
+        region += QRect(r.x, r.y, r.width, r.height);
+    }
+    if (rectangles != nullptr) {
+        XFree(rectangles);
+    }
+    return region;
+}
+
+bool XConnection::isMapped(WindowId window) const {
+    XWindowAttributes attributes{};
+    return m_display != nullptr && XGetWindowAttributes(m_display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+void XConnection::watchTopLevelMaps() {
+    if (m_display == nullptr) {
+        return;
+    }
+    XSelectInput(m_display, XDefaultRootWindow(m_display), SubstructureNotifyMask);
+    XSync(m_display, True); // forget whatever happened before
+    m_maps = 0;
+}
+
+int XConnection::topLevelMapsSinceWatch() {
+    if (m_display == nullptr) {
+        return 0;
+    }
+    XSync(m_display, False);
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == MapNotify) {
+            ++m_maps;
+        }
+    }
+    return m_maps;
+}
+
+} // namespace orvante::e2e
