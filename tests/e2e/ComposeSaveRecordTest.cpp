@@ -73,15 +73,7 @@ TEST_F(ComposeSaveRecordTest, ClickedNotesAreSavedAndRecordedAsTheyWereWritten) 
 
     // Save As (toolbar button 4), a full path typed into the dialog's path box, OK.
     const QString scorePath = m_home.filePath(QStringLiteral("out/two voices.sng"));
-    ASSERT_TRUE(m_xdo->click(places.toolbarButton(4)));
-    const auto dialog =
-        m_xdo->waitForWindow(exactName(QStringLiteral("Save As")), kWindowTimeoutMs);
-    ASSERT_TRUE(dialog.has_value()) << "the Save As dialog did not appear";
-    const auto dialogGeometry = m_xdo->geometry(*dialog);
-    ASSERT_TRUE(dialogGeometry.has_value());
-    ASSERT_TRUE(
-        m_xdo->replaceText(centreOf(dialogGeometry->topLeft(), DialogPlaces::kPathBox), scorePath));
-    ASSERT_TRUE(m_xdo->click(centreOf(dialogGeometry->topLeft(), DialogPlaces::kOk)));
+    ASSERT_TRUE(saveScoreAs(places, scorePath)) << "the Save As dialog did not take the path";
     ASSERT_TRUE(waitForFile(scorePath, kFileTimeoutMs)) << "no score file was written";
 
     Score expected;
@@ -96,12 +88,8 @@ TEST_F(ComposeSaveRecordTest, ClickedNotesAreSavedAndRecordedAsTheyWereWritten) 
     // The recording window (toolbar button 6), a WAV path typed over its default, Start. The
     // score plays and the recording saves itself at the selection's last column.
     const QString wavPath = m_home.filePath(QStringLiteral("out/two voices.wav"));
-    ASSERT_TRUE(m_xdo->click(places.toolbarButton(6)));
-    const auto record =
-        m_xdo->waitForWindow(exactName(QStringLiteral("Recording Studio")), kWindowTimeoutMs);
-    ASSERT_TRUE(record.has_value()) << "the recording window did not appear";
-    const auto recordGeometry = m_xdo->geometry(*record);
-    ASSERT_TRUE(recordGeometry.has_value());
+    const auto recordGeometry = openRecordWindow(places);
+    ASSERT_TRUE(recordGeometry.has_value()) << "the recording window did not appear";
     ASSERT_TRUE(
         m_xdo->replaceText(centreOf(recordGeometry->topLeft(), RecordPlaces::kFileBox), wavPath));
     ASSERT_TRUE(m_xdo->click(centreOf(recordGeometry->topLeft(), RecordPlaces::kStartStop)));

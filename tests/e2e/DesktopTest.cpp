@@ -101,3 +101,28 @@ QString DesktopTest::mainWindowPattern() const {
 }
 
 } // namespace orvante::e2e
+
+namespace orvante::e2e {
+
+bool DesktopTest::saveScoreAs(const MainWindowPlaces& places, const QString& path) {
+    if (!m_xdo->click(places.toolbarButton(4))) {
+        return false;
+    }
+    const auto dialog =
+        m_xdo->waitForWindow(exactName(QStringLiteral("Save As")), kWindowTimeoutMs);
+    const auto geometry = dialog ? m_xdo->geometry(*dialog) : std::nullopt;
+    return geometry &&
+           m_xdo->replaceText(centreOf(geometry->topLeft(), DialogPlaces::kPathBox), path) &&
+           m_xdo->click(centreOf(geometry->topLeft(), DialogPlaces::kOk));
+}
+
+std::optional<QRect> DesktopTest::openRecordWindow(const MainWindowPlaces& places) {
+    if (!m_xdo->click(places.toolbarButton(6))) {
+        return std::nullopt;
+    }
+    const auto record =
+        m_xdo->waitForWindow(exactName(QStringLiteral("Recording Studio")), kWindowTimeoutMs);
+    return record ? m_xdo->geometry(*record) : std::nullopt;
+}
+
+} // namespace orvante::e2e

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgramRun.h"
+#include "ScreenPlaces.h"
 #include "VirtualDisplay.h"
 #include "XConnection.h"
 #include "XDoTool.h"
@@ -41,6 +42,13 @@ protected:
     WindowId startAndWaitForMainWindow(int startWaitMs = 200);
 
     QString mainWindowPattern() const;
+
+    // Save As from toolbar button 4: the full path typed into the dialog's path box, then OK.
+    // False when the dialog did not appear or an input step failed.
+    bool saveScoreAs(const MainWindowPlaces& places, const QString& path);
+    // The recording window opened by toolbar button 6: its geometry, nullopt when it did not
+    // appear.
+    std::optional<QRect> openRecordWindow(const MainWindowPlaces& places);
 
     QTemporaryDir m_home;
     std::unique_ptr<VirtualDisplay> m_display;

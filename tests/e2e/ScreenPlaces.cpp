@@ -22,6 +22,7 @@ constexpr TwipsRect kEditingModule{5790, 570, 3465, 540};
 // Toolbar frames BTN(1..7): lefts; every frame is 465 x 255 at top 180.
 constexpr std::array<int, 7> kToolbarFrameLeft{330, 840, 1350, 1860, 2370, 2880, 3390};
 constexpr TwipsRect kRoundButton5{5280, 150, 300, 270};
+constexpr TwipsRect kOptUnlock{6480, 210, 225, 195};
 constexpr TwipsRect kText4{1170, 180, 405, 285};
 constexpr TwipsRect kText6{2880, 180, 450, 285};
 
@@ -65,6 +66,10 @@ QPoint MainWindowPlaces::inVoicePanel(const StaffLayout::Rect& rect) const {
 
 QPoint MainWindowPlaces::toolbarButton(int index) const {
     return inControlPanel({kToolbarFrameLeft[static_cast<std::size_t>(index - 1)], 180, 465, 255});
+}
+
+QPoint MainWindowPlaces::unlockSwitch() const {
+    return inControlPanel(kOptUnlock);
 }
 
 QPoint MainWindowPlaces::editingModuleButton() const {

@@ -35,6 +35,8 @@ public:
     QPoint instrumentBox(int voice) const;
     // Toolbar button 1..7 (its frame) on the control panel.
     QPoint toolbarButton(int index) const;
+    // The Unlock switch OptUnlock, which lets the staves be edited again.
+    QPoint unlockSwitch() const;
     // The round button that shows and hides the editing module.
     QPoint editingModuleButton() const;
     // The editing module's last-column box Text4 and base-tempo box Text6 (module shown).

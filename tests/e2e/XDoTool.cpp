@@ -85,6 +85,22 @@ bool XDoTool::click(QPoint screen, int button) const {
         .has_value();
 }
 
+bool XDoTool::drag(QPoint from, QPoint to) const {
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()),
+                          QString::number(from.y()), QStringLiteral("mousedown"),
+                          QStringLiteral("1")};
+    constexpr int kSteps = 5;
+    for (int step = 1; step <= kSteps; ++step) {
+        const QPoint at = from + (to - from) * step / kSteps;
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.05")
+                  << QStringLiteral("mousemove") << QString::number(at.x())
+                  << QString::number(at.y());
+    }
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup")
+              << QStringLiteral("1");
+    return run(arguments).has_value();
+}
+
 bool XDoTool::type(const QString& text) const {
     return run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
         .has_value();

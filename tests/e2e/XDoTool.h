@@ -29,6 +29,8 @@ public:
 
     // Moves the pointer to a point of the screen and clicks there with `button`.
     bool click(QPoint screen, int button = 1) const;
+    // Presses button 1 at `from`, moves the pointer to `to` in small steps and releases it there.
+    bool drag(QPoint from, QPoint to) const;
     // Types text (or presses keys such as "ctrl+a") into whatever has the keyboard focus.
     bool type(const QString& text) const;
     bool key(const QString& keys) const;
