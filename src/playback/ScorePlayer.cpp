@@ -137,8 +137,14 @@ void ScorePlayer::tick() {
     }
 }
 
+bool ScorePlayer::lastTickSounded() const {
+    const std::optional<qint64> now = m_midi.currentFrame();
+    return !m_lastTickFrame || !now || *now >= *m_lastTickFrame;
+}
+
 void ScorePlayer::runTick(double idealMs) {
-    MessageTimeScope timing(m_midi, frameFor(idealMs));
+    m_lastTickFrame = frameFor(idealMs);
+    MessageTimeScope timing(m_midi, m_lastTickFrame);
 
     // 1. A stop request ends the playback here.
     if (m_stopRequested) {

@@ -61,6 +61,11 @@ public:
     // One tick of Timer1 (the clock calls it; ideal time = the due time it was armed for).
     void tick();
 
+    // Whether the output has sounded everything up to the last tick's messages. They are meant
+    // for the look-ahead after the tick, so for a moment after a tick they are still to come; on
+    // an output without an audio clock they sound at once and this is always true.
+    bool lastTickSounded() const;
+
     // Called whenever a tick turns Timer1 off (end of score, end of selection, stop request).
     void setStoppedHandler(std::function<void()> handler) { m_stoppedHandler = std::move(handler); }
 
@@ -90,6 +95,7 @@ private:
     double m_lookAheadMs = 0.0;
     double m_anchorMs = 0.0;
     std::optional<qint64> m_anchorFrame;
+    std::optional<qint64> m_lastTickFrame; // the engine frame the last tick's messages are for
     std::function<void()> m_stoppedHandler;
 };
 

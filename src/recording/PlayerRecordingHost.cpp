@@ -35,6 +35,9 @@ int PlayerRecordingHost::playPosition() const {
 void PlayerRecordingHost::setStopRequested(bool stop) {
     m_player.setStopRequested(stop);
 }
+bool PlayerRecordingHost::lastTickSounded() const {
+    return m_player.lastTickSounded();
+}
 void PlayerRecordingHost::StartRecordingPlayback() {
     m_commands.StartRecordingPlayback();
 }

@@ -28,6 +28,7 @@ public:
     double selectionLastColumn() const override;
     int playPosition() const override;
     void setStopRequested(bool stop) override;
+    bool lastTickSounded() const override;
     void StartRecordingPlayback() override;
     void PlayMidiFile(const QString& fileName) override;
     void StopMidiFile() override;

@@ -27,6 +27,9 @@ public:
     // acts on.
     virtual int playPosition() const = 0;
     virtual void setStopRequested(bool stop) = 0;
+    // Whether the sound of the player's last tick has been played out (its messages may be
+    // timed a little after the tick); a recording that ends with the score waits for it.
+    virtual bool lastTickSounded() const = 0;
 
     // The score (or a WAV file, by its name) played for a recording; locks the staves first.
     virtual void StartRecordingPlayback() = 0;

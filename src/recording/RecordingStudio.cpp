@@ -154,9 +154,12 @@ void RecordingStudio::watchTick() {
         return;
     }
     // Only a score recording ends by itself: the player's position means nothing for a CD track
-    // or a MIDI file.
-    const bool selectionDone =
-        m_scoreSource && m_host.playPosition() >= m_host.selectionLastColumn();
+    // or a MIDI file. It ends once the sound of the last column has been played out, which may
+    // come a little after the tick (the player times its messages ahead), so the last column is
+    // recorded whole however short it is.
+    const bool selectionDone = m_scoreSource &&
+                               m_host.playPosition() >= m_host.selectionLastColumn() &&
+                               m_host.lastTickSounded();
     if (m_command1 == RecordingText::stop() || selectionDone) {
         FinishCapture();
     }

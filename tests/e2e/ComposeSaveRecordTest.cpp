@@ -44,6 +44,28 @@ double midiHz(int pitch) {
     return 440.0 * std::pow(2.0, (pitch - 69) / 12.0);
 }
 
+// The strength of the `hz` component in the 30 ms around `at` (one bin of a Hann-windowed
+// Fourier transform): near nothing while other pitches sound, high while that note does.
+double ToneLevel(const std::vector<float>& mono, double rate, double at, double hz) {
+    const auto length = static_cast<std::ptrdiff_t>(0.03 * rate);
+    const auto first = static_cast<std::ptrdiff_t>(at * rate) - length / 2;
+    double re = 0.0;
+    double im = 0.0;
+    for (std::ptrdiff_t i = 0; i < length; ++i) {
+        const std::ptrdiff_t n = first + i;
+        if (n < 0 || n >= static_cast<std::ptrdiff_t>(mono.size())) {
+            continue;
+        }
+        const double window =
+            0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(length));
+        const double phase = 2.0 * M_PI * hz * static_cast<double>(n) / rate;
+        const double sample = window * mono[static_cast<std::size_t>(n)];
+        re += sample * std::cos(phase);
+        im -= sample * std::sin(phase);
+    }
+    return std::hypot(re, im) / static_cast<double>(length);
+}
+
 class ComposeSaveRecordTest : public DesktopTest {};
 
 // A user's session from start to finish in a real display: notes clicked into two staves, the
@@ -110,41 +132,36 @@ TEST_F(ComposeSaveRecordTest, ClickedNotesAreSavedAndRecordedAsTheyWereWritten) 
     const double rate = wav->samplesPerSecond;
     const std::vector<float> mono = ChannelOf(wav->samples);
     const double seconds = static_cast<double>(wav->frames()) / rate;
-    // The pitch of the 30 ms from `at`, when there is a clear one.
-    const auto pitchAt = [&](double at, double length = 0.03) {
-        return EstimatePitch(mono, rate, static_cast<std::size_t>(std::max(0.0, at * rate)),
-                             static_cast<std::size_t>(length * rate), 60.0, 2000.0);
-    };
-    const auto isNote = [](std::optional<double> hz, int pitch) {
-        return hz.has_value() && std::abs(*hz - midiHz(pitch)) < midiHz(pitch) * 0.03;
-    };
 
-    // Silence until the first column's tick, 100 ms after the start (a little later when the
-    // machine is busy: the player is set going after the capture), then the notes.
+    // Silence until the first column's tick, 100 ms after the start, and the player's look-ahead
+    // (its notes are timed a little after their ticks); then the notes.
     const auto onset = FindOnset(mono, 0.01);
     ASSERT_TRUE(onset.has_value()) << "the recording is silent";
     const double firstAt = static_cast<double>(*onset) / rate;
     EXPECT_GE(firstAt, kFirstColumnAt);
     EXPECT_LT(firstAt, kFirstColumnAt + 0.15);
-    // The recording ends at the tick of column 5, when the last note has had its time.
-    EXPECT_NEAR(seconds, firstAt + (kLastColumn - 1) * kColumnSeconds, 0.1);
+    // The recording ends with the sound of the tick of column 5: the last column is whole.
+    EXPECT_NEAR(seconds, firstAt + (kLastColumn - 1) * kColumnSeconds, 0.03);
 
     for (const ClickedNote& note : kNotes) {
         SCOPED_TRACE(testing::Message() << "column " << note.column << ", pitch " << note.pitch);
+        const double hz = midiHz(note.pitch);
         const double start = firstAt + (note.column - 1) * kColumnSeconds;
-        // Its onset: where the pitch turns to this note, within 50 ms of the column's time.
+        // Its onset: where its own tone rises (from nothing under the note before).
         if (note.column > 1) {
-            double turn = start - 0.1;
-            while (turn < start + 0.1 && !isNote(pitchAt(turn), note.pitch)) {
-                turn += 0.005;
+            const double full = ToneLevel(mono, rate, start + 0.1, hz);
+            double rise = start - 0.1;
+            while (rise < start + 0.1 && ToneLevel(mono, rate, rise, hz) < 0.3 * full) {
+                rise += 0.002;
             }
-            EXPECT_NEAR(turn, start, 0.05) << "the note starts at " << turn << " s";
+            EXPECT_NEAR(rise, start, 0.02) << "the note starts at " << rise << " s";
         }
         // Its pitch, early and late in the column.
-        for (const double from : {start + 0.05, start + 0.22}) {
-            const auto hz = pitchAt(from, 0.08);
-            EXPECT_TRUE(isNote(hz, note.pitch))
-                << "at " << from << " s the pitch is " << hz.value_or(0) << " Hz";
+        for (const double from : {start + 0.05, start + 0.29}) {
+            const auto pitch = EstimatePitch(mono, rate, static_cast<std::size_t>(from * rate),
+                                             static_cast<std::size_t>(0.08 * rate), 60.0, 2000.0);
+            ASSERT_TRUE(pitch.has_value()) << "no clear pitch at " << from << " s";
+            EXPECT_NEAR(*pitch, hz, hz * 0.03) << "at " << from << " s";
         }
     }
 

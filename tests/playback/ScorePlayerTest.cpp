@@ -369,6 +369,27 @@ TEST_F(ScorePlayerTest, LateTicksDoNotShiftTheMessagesAndAStallMovesTheRestBack)
     }
 }
 
+TEST_F(ScorePlayerTest, LastTickHasSoundedOnceTheOutputClockReachesItsMessages) {
+    player.setLookAheadMs(50.0);
+    setNote(1, 1, 5);
+    document.Text4().setText("1");
+    commands.StartPlayback();
+    EXPECT_TRUE(player.lastTickSounded()); // no tick yet
+    runToEnd();
+    ASSERT_FALSE(player.timerEnabled());
+    // The only tick (column 1, which ends the selection) is meant for 150 + 50 ms.
+    const qint64 due = (150 + 50) * MidiPort::FrameRate / 1000;
+    struct Case {
+        std::optional<qint64> clock;
+        bool sounded;
+    };
+    const Case cases[] = {{0, false}, {due - 1, false}, {due, true}, {std::nullopt, true}};
+    for (const Case& k : cases) {
+        port.setClockFrame(k.clock);
+        EXPECT_EQ(player.lastTickSounded(), k.sounded) << k.clock.value_or(-1);
+    }
+}
+
 TEST(ColumnTimingTest, IntervalIsTempoTimesBeatPlusOneHundredthHalvesToEven) {
     struct Case {
         double tempo;

@@ -167,6 +167,28 @@ TEST_F(RecordingStudioTest, ScoreRecordingSavesItselfAtTheSelectionsLastColumn) 
     EXPECT_EQ(studio.statusText(), RecordingText::statusFinished());
 }
 
+TEST_F(RecordingStudioTest, SelectionEndWaitsForTheLastColumnToSoundButStopDoesNot) {
+    host.text4 = 3;
+    for (const bool userStops : {false, true}) {
+        SCOPED_TRACE(userStops ? "Stop clicked" : "selection end");
+        startRecording();
+        host.position = 3;
+        host.sounded = false; // the last tick's notes are timed a little ahead
+        if (userStops) {
+            studio.toggle();
+        }
+        studio.watchTick();
+        if (!userStops) {
+            expectRecording();
+            EXPECT_FALSE(media.commands.contains(kSaveCommands[1]));
+            host.sounded = true;
+            studio.watchTick();
+        }
+        expectIdle();
+        EXPECT_EQ(media.commands.mid(media.commands.size() - 3), kSaveCommands);
+    }
+}
+
 TEST_F(RecordingStudioTest, ScoreEndingBeforeTheSelectionKeepsRecordingUntilStop) {
     // 34 columns, selection up to 36: the player stops at 35.
     startRecording();

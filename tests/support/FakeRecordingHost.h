@@ -17,6 +17,7 @@ public:
     double selectionLastColumn() const override { return text4; }
     int playPosition() const override { return position; }
     void setStopRequested(bool stop) override { stopRequested = stop; }
+    bool lastTickSounded() const override { return sounded; }
 
     void StartRecordingPlayback() override { calls << QStringLiteral("StartRecordingPlayback"); }
     void PlayMidiFile(const QString& fileName) override {
@@ -36,6 +37,7 @@ public:
     double text4 = 36;
     int position = 0;
     bool stopRequested = false;
+    bool sounded = true;
     QStringList calls;
 };
 
