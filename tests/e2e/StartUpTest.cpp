@@ -6,6 +6,7 @@
 #include "guidance/ui/WindowShape.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace orvante::e2e {
 namespace {
@@ -15,7 +16,8 @@ class StartUpTest : public DesktopTest {};
 // The start window as the X server holds it: cut to the shape of its picture, centred on the
 // screen; then the main window at the top-left corner, once the start window has gone.
 TEST_F(StartUpTest, StartWindowIsShapedAndCentredThenTheMainWindowTakesTheTopLeft) {
-    startProgram({QStringLiteral("--start-wait"), QStringLiteral("4000")});
+    ASSERT_TRUE(m_xdo->move({0, 0})); // away from where the start window comes
+    startProgram({QStringLiteral("--start-wait"), QStringLiteral("6000")});
     const auto start = m_xdo->waitForWindow(exactName(AppInfo::startCaption()), kWindowTimeoutMs);
     ASSERT_TRUE(start.has_value()) << "the start window did not appear";
     EXPECT_TRUE(m_xdo->visibleWindows(mainWindowPattern()).isEmpty())
@@ -39,6 +41,27 @@ TEST_F(StartUpTest, StartWindowIsShapedAndCentredThenTheMainWindowTakesTheTopLef
     EXPECT_TRUE((*shape ^ expected).isEmpty())
         << "shape bounds " << shape->boundingRect().x() << "," << shape->boundingRect().y() << " "
         << shape->boundingRect().width() << "x" << shape->boundingRect().height();
+
+    // The maker label answers the pointer: over it the homepage hint Label4 shows (light yellow
+    // inside its frame), over the logo the hint goes again.
+    const QPoint hint = twipsPoint(3330, 1470) + QPoint(3, 3);
+    const QRgb hintColour = qRgb(255, 255, 192);
+    const auto hintShows = [&](bool shown) {
+        QElapsedTimer clock;
+        clock.start();
+        while ((m_x->pixel(*start, hint) == hintColour) != shown) {
+            if (clock.elapsed() > 2000) {
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        return true;
+    };
+    EXPECT_TRUE(hintShows(false)) << "the hint shows before the pointer comes";
+    ASSERT_TRUE(m_xdo->move(geometry->topLeft() + twipsPoint(2370 + 90, 1770 + 90))); // Label20
+    EXPECT_TRUE(hintShows(true)) << "the pointer over the maker label shows no hint";
+    ASSERT_TRUE(m_xdo->move(geometry->topLeft() + twipsPoint(1800 + 90, 1470 + 90))); // logo
+    EXPECT_TRUE(hintShows(false)) << "the pointer over the logo leaves the hint";
 
     const auto main = m_xdo->waitForWindow(mainWindowPattern(), kWindowTimeoutMs);
     ASSERT_TRUE(main.has_value()) << "the main window did not follow the start window";

@@ -4,6 +4,7 @@
 #include <QRect>
 // The X headers come last: their macros (None, Bool, Status ...) clash with other headers.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 namespace orvante::e2e {
@@ -72,6 +73,20 @@ bool XConnection::isMapped(WindowId window) const {
     XWindowAttributes attributes{};
     return m_display != nullptr && XGetWindowAttributes(m_display, window, &attributes) != 0 &&
            attributes.map_state == IsViewable;
+}
+
+std::optional<QRgb> XConnection::pixel(WindowId window, QPoint at) const {
+    if (m_display == nullptr) {
+        return std::nullopt;
+    }
+    XImage* image = XGetImage(m_display, window, at.x(), at.y(), 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long value = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return qRgb(static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                static_cast<int>(value & 0xFF));
 }
 
 void XConnection::watchTopLevelMaps() {

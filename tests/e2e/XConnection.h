@@ -2,7 +2,9 @@
 
 #include "XDoTool.h"
 
+#include <QPoint>
 #include <QRegion>
+#include <QRgb>
 #include <QString>
 #include <optional>
 
@@ -25,6 +27,9 @@ public:
     // nullopt when no shape is set (the window is its whole rectangle) or it cannot be read.
     std::optional<QRegion> boundingShape(WindowId window) const;
     bool isMapped(WindowId window) const;
+    // The colour on screen of a pixel of a window (its own coordinates); nullopt when it cannot
+    // be read.
+    std::optional<QRgb> pixel(WindowId window, QPoint at) const;
 
     // From now on, counts the windows that any client maps at the top level of the screen.
     void watchTopLevelMaps();

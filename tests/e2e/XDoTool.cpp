@@ -79,6 +79,12 @@ std::optional<QRect> XDoTool::geometry(WindowId window) const {
                  values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
 }
 
+bool XDoTool::move(QPoint screen) const {
+    return run({QStringLiteral("mousemove"), QString::number(screen.x()),
+                QString::number(screen.y())})
+        .has_value();
+}
+
 bool XDoTool::click(QPoint screen, int button) const {
     return run({QStringLiteral("mousemove"), QString::number(screen.x()),
                 QString::number(screen.y()), QStringLiteral("click"), QString::number(button)})

@@ -27,6 +27,8 @@ public:
     // Position on the screen and size of a window's client area.
     std::optional<QRect> geometry(WindowId window) const;
 
+    // Moves the pointer to a point of the screen.
+    bool move(QPoint screen) const;
     // Moves the pointer to a point of the screen and clicks there with `button`.
     bool click(QPoint screen, int button = 1) const;
     // Presses button 1 at `from`, moves the pointer to `to` in small steps and releases it there.
