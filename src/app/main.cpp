@@ -7,6 +7,7 @@
 #include "app/StartWindow.h"
 #include "files/ProgramFolder.h"
 #include "files/ui/FileCommands.h"
+#include "files/ui/FileDialogController.h"
 #include "media/MediaControl.h"
 #include "playback/PlaybackCommandLine.h"
 #include "playback/ui/PlaybackController.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
          .editingModule = panel.editingModule(),
          .selectLock = [&panel] { panel.selectLock(); }},
         window.document());
+    recording.setSaveDialog(
+        [&files](const QString& pattern) { files.dialogs().ShowSaveDialog(pattern); });
     playback.setRealFileName(
         [&files](const QString& text) { return files.chosenFileName().realFor(text); });
     window.load(start.get());

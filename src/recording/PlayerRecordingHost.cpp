@@ -56,5 +56,10 @@ void PlayerRecordingHost::StopCdAudio() {
 void PlayerRecordingHost::StopWaveFile() {
     m_media.StopWaveFile();
 }
+void PlayerRecordingHost::ShowSaveDialog(const QString& pattern) {
+    if (m_saveDialog) {
+        m_saveDialog(pattern);
+    }
+}
 
 } // namespace orvante

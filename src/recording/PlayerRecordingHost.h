@@ -35,6 +35,10 @@ public:
     void PlayCdTrack(const QString& trackText) override;
     void StopCdAudio() override;
     void StopWaveFile() override;
+    void ShowSaveDialog(const QString& pattern) override;
+
+    // The file dialog's Save As command, once the file commands exist.
+    void setSaveDialog(std::function<void(const QString&)> show) { m_saveDialog = std::move(show); }
 
 private:
     PlaybackView& m_view;
@@ -43,6 +47,7 @@ private:
     PlaybackCommands& m_commands;
     MediaSources& m_media;
     std::function<bool()> m_captionsOn;
+    std::function<void(const QString&)> m_saveDialog;
 };
 
 } // namespace orvante

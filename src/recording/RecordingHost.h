@@ -39,6 +39,8 @@ public:
     virtual void StopCdAudio() = 0;
     // Stops WAV playback with its progress timer and Playing badge.
     virtual void StopWaveFile() = 0;
+    // The main window's file dialog, opened in its Save As mode with this file pattern.
+    virtual void ShowSaveDialog(const QString& pattern) = 0;
 };
 
 } // namespace orvante

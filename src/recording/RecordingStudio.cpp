@@ -149,6 +149,23 @@ void RecordingStudio::command1Click() {
     changed();
 }
 
+void RecordingStudio::command3Click() {
+    m_host.PlayMidiFile(m_host.fileNameText());
+}
+
+void RecordingStudio::command5Click() {
+    m_host.StopMidiFile();
+}
+
+void RecordingStudio::command6Click() {
+    // Played as a plain sound: no badge, and the window stays usable while it plays.
+    PlayWaveFile(m_media, trimSpaces(m_host.fileNameText()));
+}
+
+void RecordingStudio::command2Click() {
+    m_host.ShowSaveDialog(QStringLiteral("wav"));
+}
+
 void RecordingStudio::watchTick() {
     if (!m_watch) {
         return;

@@ -81,6 +81,13 @@ public:
     void toggle();
     // Command1's own Click: Start Recording on cmdStart, and "go"/"stop" swapped.
     void command1Click();
+    // The keyboard-only buttons beyond the visible area: Command3 plays the MIDI file the
+    // file-name box names, Command5 stops it, Command6 plays the named file as a sound, Command2
+    // opens the file dialog in Save As mode for WAV names.
+    void command3Click();
+    void command5Click();
+    void command6Click();
+    void command2Click();
     // tmrRecord's tick.
     void watchTick();
     // The window unloads: the capture is discarded, WAV, MIDI and CD playback stop.

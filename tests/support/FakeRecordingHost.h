@@ -29,6 +29,9 @@ public:
     }
     void StopCdAudio() override { calls << QStringLiteral("StopCdAudio"); }
     void StopWaveFile() override { calls << QStringLiteral("StopWaveFile"); }
+    void ShowSaveDialog(const QString& pattern) override {
+        calls << QStringLiteral("ShowSaveDialog:") + pattern;
+    }
 
     QString text5;
     bool cd = false;

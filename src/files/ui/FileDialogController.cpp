@@ -40,10 +40,10 @@ void FileDialogController::ShowOpenDialog(const QString& pattern) {
     dialog->setMode(ScoreFileFlow::Mode::Open, pattern);
 }
 
-void FileDialogController::ShowSaveDialog() {
+void FileDialogController::ShowSaveDialog(const QString& pattern) {
     m_flow.captureScoreLines();
     OpenDialog* dialog = loadDialog();
-    dialog->setMode(ScoreFileFlow::Mode::SaveAs, savePattern());
+    dialog->setMode(ScoreFileFlow::Mode::SaveAs, pattern);
 }
 
 OpenDialog* FileDialogController::loadDialog() {

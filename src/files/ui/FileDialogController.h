@@ -34,7 +34,8 @@ public:
     ~FileDialogController() override;
 
     void ShowOpenDialog(const QString& pattern);
-    void ShowSaveDialog();
+    // Captures the score's lines now; the pattern only changes which files the list shows.
+    void ShowSaveDialog(const QString& pattern = savePattern());
 
     // The shown dialog, or null.
     OpenDialog* dialog() const;

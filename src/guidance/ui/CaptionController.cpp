@@ -98,7 +98,8 @@ bool CaptionController::showStripCaption(const QString& name, int index, int str
 
 bool CaptionController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::FocusIn && type != QEvent::Polish) {
+    if (type != QEvent::MouseMove && type != QEvent::FocusIn && type != QEvent::Polish &&
+        type != QEvent::DragEnter) {
         return false;
     }
     if (!watched->isWidgetType() || !m_client || !m_tipAlive) {
@@ -115,13 +116,14 @@ bool CaptionController::eventFilter(QObject* watched, QEvent* event) {
         pointerOver(widget);
         break;
     case QEvent::FocusIn:
+    case QEvent::DragEnter:
+        // A control that names itself on focus does so too when something is dragged over it;
+        // the drag is not accepted, so nothing is ever dropped there.
         focusOn(widget);
         break;
     case QEvent::Polish:
         // Controls created later (panels filled in afterwards) report their moves too.
-        if (hasCaptionOrFocusRule(controlNameOf(widget))) {
-            widget->setMouseTracking(true);
-        }
+        watchControl(widget);
         break;
     default:
         break;
@@ -162,14 +164,22 @@ void CaptionController::focusOn(QWidget* widget) {
     }
 }
 
+void CaptionController::watchControl(QWidget* widget) {
+    const ControlName n = controlNameOf(widget);
+    if (hasCaptionOrFocusRule(n)) {
+        widget->setMouseTracking(true);
+    }
+    if (findCaption(n.name, n.index, CaptionTrigger::Focus) != nullptr) {
+        widget->setAcceptDrops(true); // so drags over it are reported
+    }
+}
+
 void CaptionController::trackPointer(QWidget* root) {
     // Moves without a button held reach only widgets that track the pointer.
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* w : widgets) {
-        if (hasCaptionOrFocusRule(controlNameOf(w))) {
-            w->setMouseTracking(true);
-        }
+        watchControl(w);
     }
 }
 

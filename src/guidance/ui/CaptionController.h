@@ -59,6 +59,7 @@ private:
     void pointerOver(QWidget* widget);
     void focusOn(QWidget* widget);
     void trackPointer(QWidget* root);
+    void watchControl(QWidget* widget);
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_client;

@@ -237,6 +237,28 @@ void RecordWindow::buildHiddenButtons() {
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setGeometry(beyond, 30, 100, 24);
     connect(m_command1, &QPushButton::clicked, this, [this] { m_studio.command1Click(); });
+
+    // Tools the keyboard reaches by moving the focus past the visible controls.
+    const struct {
+        const char* name;
+        const char* caption;
+        void (RecordingStudio::*click)();
+    } tools[] = {
+        {"Command3", "Play MIDI", &RecordingStudio::command3Click},
+        {"Command5", "Stop MIDI", &RecordingStudio::command5Click},
+        {"Command6", "Play Sound", &RecordingStudio::command6Click},
+        {"Command2", "File", &RecordingStudio::command2Click},
+    };
+    int top = 60;
+    for (const auto& tool : tools) {
+        auto* button = new QPushButton(QString::fromLatin1(tool.caption), this);
+        button->setObjectName(QLatin1String(tool.name));
+        button->setGeometry(beyond, top, 100, 24);
+        button->setFocusPolicy(Qt::TabFocus);
+        connect(button, &QPushButton::clicked, this,
+                [this, click = tool.click] { (m_studio.*click)(); });
+        top += 30;
+    }
 }
 
 void RecordWindow::load(const QString& currentDir) {

@@ -32,6 +32,10 @@ public:
 
     RecordWindowLauncher& launcher() const { return *m_launcher; }
     RecordingHost& host() { return m_host; }
+    // What the recording window's "File" tool opens: the file dialog in Save As mode.
+    void setSaveDialog(std::function<void(const QString&)> show) {
+        m_host.setSaveDialog(std::move(show));
+    }
 
 private:
     PlayerRecordingHost m_host;

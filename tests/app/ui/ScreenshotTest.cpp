@@ -7,6 +7,9 @@
 #include "app/StartWindow.h"
 #include "app/Twips.h"
 #include "guidance/ui/WindowShape.h"
+#include "score/PitchGrid.h"
+#include "score/Score.h"
+#include "score/ScoreDocument.h"
 #include "support/FakeMediaControl.h"
 #include "support/RecordingMidiPort.h"
 
@@ -56,6 +59,41 @@ TEST(Screenshot, MainWindowShowsPanelsInTheirColours) {
     QWidget* frame = window.findChild<QWidget*>(QStringLiteral("BTN(1)"));
     ASSERT_NE(frame, nullptr);
     EXPECT_GT(at(frame, 2, frame->height() / 2).lightness(), 150);
+}
+
+TEST(Screenshot, MainWindowWithNotesInAllFourVoices) {
+    Artwork art(Artwork::defaultFolder());
+    RecordingMidiPort port;
+    FakeMediaControl media;
+    MainWindow window(art, port, media);
+    window.load();
+    ScoreDocument& document = window.document();
+    // A rising line in each voice, a different stretch of the staff for each.
+    for (int voice = 1; voice <= Score::kVoices; ++voice) {
+        document.setVoiceOn(voice, true);
+        for (int column = 1; column <= 12; ++column) {
+            const int row = 2 + ((column + 3 * voice) % 14);
+            document.score().setHeadTop(voice, column, PitchGrid::HeadTopOf(row));
+        }
+    }
+    const QPixmap shot = window.grab();
+    save(shot, "main-window-notes.png");
+
+    // Every staff shows red note heads now.
+    const QImage image = shot.toImage();
+    for (int voice = 1; voice <= Score::kVoices; ++voice) {
+        QWidget* staff = window.staffContainer(voice);
+        const QRect area(staff->mapTo(&window, QPoint(0, 0)) * shot.devicePixelRatio(),
+                         staff->size() * shot.devicePixelRatio());
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c(image.pixel(x, y));
+                red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(red, 12 * 10) << "voice " << voice;
+    }
 }
 
 TEST(Screenshot, StartWindowShowsItsPicture) {

@@ -6,8 +6,10 @@
 #include "guidance/ui/CaptionTip.h"
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -243,6 +245,27 @@ TEST_F(CaptionControllerTest, DeviceListNamesItselfWhenFocused) {
     QCoreApplication::sendEvent(list, &in);
     EXPECT_EQ(tipText(), QStringLiteral("List MIDI drivers  "));
     expectTipAt(610, 400);
+}
+
+TEST_F(CaptionControllerTest, DeviceListNamesItselfWhenSomethingIsDraggedOverIt) {
+    QWidget* list = window.control(QStringLiteral("Combo1"));
+    list->show();
+    ASSERT_TRUE(list->acceptDrops());
+    QMimeData data;
+    data.setText(QStringLiteral("x"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &enter);
+    EXPECT_TRUE(tip().isVisible());
+    EXPECT_EQ(tipText(), QStringLiteral("List MIDI drivers  "));
+    expectTipAt(610, 400);
+    EXPECT_FALSE(enter.isAccepted()); // nothing can be dropped there
+
+    // A drag over a control that names itself only under the pointer shows nothing.
+    tip().hideCaption();
+    QWidget* other = window.control(QStringLiteral("Text5"));
+    QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(other, &again);
+    EXPECT_FALSE(tip().isVisible());
 }
 
 TEST_F(CaptionControllerTest, NoteNamesAtAGivenPlace) {

@@ -302,6 +302,37 @@ namespace {
 
 // Renders the window (saved for review with ORVANTE_SCREENSHOT_DIR set) and checks the colours
 // that must be on screen: the status strip's blue, the light Start/Stop face, the dark plaque.
+TEST_F(RecordWindowTest, KeyboardOnlyToolsLieBeyondTheWindowAndActOnTheNamedFile) {
+    host.text5 = QStringLiteral("  /songs/Tune.mid ");
+    RecordWindow& window = open();
+    const struct {
+        const char* name;
+        QStringList hostCalls;
+        QStringList mediaCommands;
+    } tools[] = {
+        {"Command3", {QStringLiteral("PlayMidiFile:  /songs/Tune.mid ")}, {}},
+        {"Command5", {QStringLiteral("StopMidiFile")}, {}},
+        {"Command6",
+         {},
+         {QStringLiteral("stop sound"), QStringLiteral("close sound"),
+          QStringLiteral("open waveaudio!\"/songs/Tune.mid\" alias sound"),
+          QStringLiteral("play sound")}},
+        {"Command2", {QStringLiteral("ShowSaveDialog:wav")}, {}},
+    };
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        auto* button = child<QPushButton>(window, tool.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(window.rect().intersects(button->geometry()));
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
+        host.calls.clear();
+        media.commands.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(host.calls, tool.hostCalls);
+        EXPECT_EQ(media.commands, tool.mediaCommands);
+    }
+}
+
 TEST_F(RecordWindowTest, RendersItsPictureFacesAndStatusStrip) {
     RecordWindow& window = open();
     const QPixmap shot = window.grab();
