@@ -10,6 +10,6 @@ mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 for scale in 1 2; do
   (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=$scale \
-     ORVANTE_SCREENSHOT_DIR="$OUT/${scale}x" ./tests/test_app_ui --gtest_filter='Screenshot.*' >/dev/null)
+     ORVANTE_SCREENSHOT_DIR="$OUT/${scale}x" ./tests/test_app_ui --gtest_filter='*Screenshot*' >/dev/null)
 done
 echo "Screenshots in $OUT"

@@ -31,14 +31,20 @@ void save(const QPixmap& pixmap, const char* name) {
     }
 }
 
-} // namespace
+// The main window as the program builds it, over a MIDI output and media control of its own.
+class MainWindowScreenshot : public ::testing::Test {
+protected:
+    MainWindowScreenshot() { window.load(); }
 
-TEST(Screenshot, MainWindowShowsPanelsInTheirColours) {
-    Artwork art(Artwork::defaultFolder());
+    Artwork art{Artwork::defaultFolder()};
     RecordingMidiPort port;
     FakeMediaControl media;
-    MainWindow window(art, port, media);
-    window.load();
+    MainWindow window{art, port, media};
+};
+
+} // namespace
+
+TEST_F(MainWindowScreenshot, ShowsPanelsInTheirColours) {
     const QPixmap shot = window.grab();
     save(shot, "main-window.png");
     window.controlPanel().ToggleEditingModule();
@@ -61,14 +67,9 @@ TEST(Screenshot, MainWindowShowsPanelsInTheirColours) {
     EXPECT_GT(at(frame, 2, frame->height() / 2).lightness(), 150);
 }
 
-TEST(Screenshot, MainWindowWithNotesInAllFourVoices) {
-    Artwork art(Artwork::defaultFolder());
-    RecordingMidiPort port;
-    FakeMediaControl media;
-    MainWindow window(art, port, media);
-    window.load();
+TEST_F(MainWindowScreenshot, WithNotesInAllFourVoices) {
     ScoreDocument& document = window.document();
-    // A rising line in each voice, a different stretch of the staff for each.
+    // A falling line in each voice, a different stretch of the staff for each.
     for (int voice = 1; voice <= Score::kVoices; ++voice) {
         document.setVoiceOn(voice, true);
         for (int column = 1; column <= 12; ++column) {
