@@ -35,6 +35,19 @@ int main(int argc, char** argv) {
         return *code;
     }
 
+    // --help, --version and a wrong option are answered before a window system is needed, so
+    // they work on a terminal without a display.
+    {
+        QCoreApplication commandLine(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("orvante"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTE_VERSION));
+        const StartOptions early = StartOptions::parse(QCoreApplication::arguments());
+        if (!early.ok || early.exitNow) {
+            std::fputs(qPrintable(early.message + QLatin1Char('\n')), early.ok ? stdout : stderr);
+            return early.ok ? 0 : 2;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvante"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANTE_VERSION));
