@@ -1,12 +1,12 @@
 #include "files/ScoreFile.h"
 
 #include "editing/ScoreLength.h"
+#include "files/ScoreFileReader.h"
 #include "score/NumberRules.h"
 #include "score/PitchGrid.h"
 #include "score/Score.h"
 #include "score/ScoreDocument.h"
 
-#include <QFile>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -301,40 +301,7 @@ ScoreLoadResult LoadScoreFile(ScoreDocument& document, const QString& fileName) 
     if (!isScoreFileName(fileName)) {
         return ScoreLoadResult::NotScoreFileName;
     }
-    QFile file(trimSpaces(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return ScoreLoadResult::OpenFailed;
-    }
-    if (!file.isSequential() && file.size() > kMaxScoreFileBytes) {
-        return ScoreLoadResult::TooLarge;
-    }
-    // Read the whole file before anything of the score changes, so a failure part way leaves
-    // the score as it was.
-    QByteArray bytes;
-    if (!file.isSequential()) {
-        bytes.reserve(file.size());
-    }
-    constexpr qint64 kChunk = 1 << 20;
-    for (;;) {
-        const qsizetype oldSize = bytes.size();
-        bytes.resize(oldSize + kChunk);
-        const qint64 got = file.read(bytes.data() + oldSize, kChunk);
-        if (got < 0) {
-            return ScoreLoadResult::ReadFailed;
-        }
-        bytes.resize(oldSize + got);
-        if (bytes.size() > kMaxScoreFileBytes) {
-            return ScoreLoadResult::TooLarge;
-        }
-        if (got == 0) {
-            break;
-        }
-    }
-    if (file.error() != QFileDevice::NoError) {
-        return ScoreLoadResult::ReadFailed;
-    }
-    file.close();
-    return loadScoreFromBytes(document, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return loadScoreFileAt(document, trimSpaces(fileName));
 }
 
 } // namespace orvante
