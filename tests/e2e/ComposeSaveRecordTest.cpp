@@ -6,6 +6,7 @@
 #include "score/Score.h"
 #include "support/SignalAnalysis.h"
 #include "support/WavFile.h"
+#include "support/WavHeaderCheck.h"
 
 #include <QFile>
 #include <cmath>
@@ -121,13 +122,7 @@ TEST_F(ComposeSaveRecordTest, ClickedNotesAreSavedAndRecordedAsTheyWereWritten) 
     const auto wav = ReadWav(wavPath);
     ASSERT_TRUE(wav.has_value());
     const RecordingFormat& format = RecordingFormats()[7];
-    EXPECT_EQ(wav->formatTag, 1);
-    EXPECT_EQ(wav->channels, format.channels);
-    EXPECT_EQ(wav->samplesPerSecond, format.samplesPerSecond);
-    EXPECT_EQ(wav->bitsPerSample, format.bitsPerSample);
-    EXPECT_EQ(wav->blockAlign, format.blockAlignment());
-    EXPECT_EQ(wav->bytesPerSecond, format.bytesPerSecond());
-    EXPECT_EQ(wav->dataSize, wav->frames() * static_cast<std::size_t>(format.blockAlignment()));
+    ExpectWavHeaderOf(*wav, format);
 
     const double rate = wav->samplesPerSecond;
     const std::vector<float> mono = ChannelOf(wav->samples);

@@ -6,6 +6,7 @@
 #include "sound/AudioEngine.h"
 #include "sound/SynthSource.h"
 #include "support/SignalAnalysis.h"
+#include "support/WavHeaderCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,13 +156,7 @@ std::optional<WavFile> CheckRecording(const QString& fileName, const RecordingFo
     if (!wav) {
         return std::nullopt;
     }
-    EXPECT_EQ(wav->formatTag, 1);
-    EXPECT_EQ(wav->channels, format.channels);
-    EXPECT_EQ(wav->samplesPerSecond, format.samplesPerSecond);
-    EXPECT_EQ(wav->bitsPerSample, format.bitsPerSample);
-    EXPECT_EQ(wav->blockAlign, format.blockAlignment());
-    EXPECT_EQ(wav->bytesPerSecond, format.bytesPerSecond());
-    EXPECT_EQ(wav->dataSize, wav->frames() * static_cast<std::size_t>(format.blockAlignment()));
+    ExpectWavHeaderOf(*wav, format);
     EXPECT_GE(wav->riffSize, 36 + wav->dataSize);
 
     const double rate = format.samplesPerSecond;
