@@ -1,28 +1,17 @@
 #include "app/AppInfo.h"
 #include "app/Artwork.h"
-#include "app/ControlPanel.h"
-#include "app/MainWindow.h"
+#include "app/ProgramWindow.h"
 #include "app/SingleInstance.h"
 #include "app/StartOptions.h"
 #include "app/StartWindow.h"
 #include "files/ProgramFolder.h"
-#include "files/ui/FileCommands.h"
-#include "files/ui/FileDialogController.h"
 #include "media/MediaControl.h"
 #include "playback/PlaybackCommandLine.h"
-#include "playback/ui/PlaybackController.h"
-#include "recording/ui/RecordingController.h"
 #include "sound/SoundSystem.h"
-#include "staff/ui/StaffController.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QStyleFactory>
 #include <QUrl>
 #include <cstdio>
@@ -80,38 +69,9 @@ int main(int argc, char** argv) {
         [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); });
     start->present(folder, options.startWaitMs);
 
-    MainWindow window(art, sound.midiPort(), media);
-    // The player: Play menu, toolbar buttons 2 and 3, the badge and the CD track controls, with
-    // the staves for the red column mark and the page scroll.
-    ControlPanel& panel = window.controlPanel();
-    PlaybackController playback(
-        {&panel, panel.noteCounter(), panel.scroll(), panel.cdOption(), panel.fileNameBox(),
-         [&panel] {
-             panel.runLockHandler();
-             panel.selectLock();
-         }},
-        window.document(), window.midiOut(), media, &window.staffController().staves());
-    playback.connectActions(window.action(QStringLiteral("mnuPlayScore")),
-                            window.action(QStringLiteral("mnuStop")),
-                            window.action(QStringLiteral("mnuAllSoundOff")),
-                            window.action(QStringLiteral("mnuPlayNoteC4")));
-    // The recording window: the Record menu and toolbar button 6.
-    RecordingController recording(window, art, playback);
-    FileCommands files(
-        {.window = &window,
-         .openFile = window.action(QStringLiteral("mnuOpenfile")),
-         .saveAs = window.action(QStringLiteral("mnuSaveAs")),
-         .loadFile = panel.loadFileButton(),
-         .fileNameBox = panel.fileNameBox(),
-         .sharingTheBox = {panel.deviceList(), panel.instrumentList(), panel.programBox()},
-         .editingModule = panel.editingModule(),
-         .selectLock = [&panel] { panel.selectLock(); }},
-        window.document());
-    recording.setSaveDialog(
-        [&files](const QString& pattern) { files.dialogs().ShowSaveDialog(pattern); });
-    playback.setRealFileName(
-        [&files](const QString& text) { return files.chosenFileName().realFor(text); });
-    window.load(start.get());
+    // The main window with the player, the recording studio and the score file commands.
+    ProgramWindow program(art, sound.midiPort(), media);
+    program.load(start.get());
     start.reset();
     return QApplication::exec();
 }
