@@ -147,6 +147,8 @@ void MainWindow::buildMenus() {
     file->setObjectName(QStringLiteral("mnuFile"));
     addItem(file, "mnuOpenfile", QStringLiteral("Open File"))->setShortcut(QKeySequence::Open);
     addItem(file, "mnuSaveAs", QStringLiteral("Save As"))->setShortcut(QKeySequence::SaveAs);
+    addItem(file, "mnuExportMidi", QStringLiteral("Export MIDI File…"));
+    addItem(file, "mnuRenderWav", QStringLiteral("Render to WAV…"));
     file->addSeparator();
     QAction* exit = addItem(file, "mnuExit", QStringLiteral("Exit"));
     exit->setShortcut(QKeySequence::Quit);

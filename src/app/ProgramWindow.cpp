@@ -3,6 +3,7 @@
 #include "app/ControlPanel.h"
 #include "app/PictureImage.h"
 #include "files/ui/FileDialogController.h"
+#include "recording/ui/RecordWindowLauncher.h"
 #include "staff/ui/StaffController.h"
 
 #include <QAction>
@@ -29,7 +30,7 @@ PlaybackPanel playbackPanel(ControlPanel& panel) {
             }};
 }
 
-FileCommands::Widgets fileWidgets(MainWindow& window) {
+FileCommands::Widgets fileWidgets(MainWindow& window, const QString& userFolder) {
     ControlPanel& panel = window.controlPanel();
     return {.window = &window,
             .openFile = window.action(QStringLiteral("mnuOpenfile")),
@@ -38,18 +39,32 @@ FileCommands::Widgets fileWidgets(MainWindow& window) {
             .fileNameBox = panel.fileNameBox(),
             .sharingTheBox = {panel.deviceList(), panel.instrumentList(), panel.programBox()},
             .editingModule = panel.editingModule(),
-            .selectLock = [&panel] { panel.selectLock(); }};
+            .selectLock = [&panel] { panel.selectLock(); },
+            .startFolder = userFolder};
+}
+
+ExportCommands::Setup exportSetup(MainWindow& window, FileCommands& files,
+                                  const QString& userFolder) {
+    QLineEdit* text5 = window.controlPanel().fileNameBox();
+    return {.window = &window,
+            .exportMidi = window.action(QStringLiteral("mnuExportMidi")),
+            .renderWav = window.action(QStringLiteral("mnuRenderWav")),
+            .startFolder = userFolder,
+            .scoreFile = [&files, text5] { return files.chosenFileName().realFor(text5->text()); },
+            .chooseTarget = {}};
 }
 
 } // namespace
 
 ProgramWindow::ProgramWindow(Artwork& art, MidiPort& midiPort, MediaControl& media,
-                             UserPrompt* prompt)
+                             UserPrompt* prompt, const QString& userFolder)
     : m_window(art, midiPort, media),
       m_playback(playbackPanel(m_window.controlPanel()), m_window.document(), m_window.midiOut(),
                  media, &m_window.staffController().staves()),
       m_recording(m_window, art, m_playback, prompt),
-      m_files(fileWidgets(m_window), m_window.document(), prompt) {
+      m_files(fileWidgets(m_window, userFolder), m_window.document(), prompt),
+      m_exports(exportSetup(m_window, m_files, userFolder), m_window.document(), prompt) {
+    m_recording.launcher().setStartFolder(userFolder);
     m_playback.connectActions(m_window.action(QStringLiteral("mnuPlayScore")),
                               m_window.action(QStringLiteral("mnuStop")),
                               m_window.action(QStringLiteral("mnuAllSoundOff")),

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "files/ui/FileCommands.h"
+#include "playback/ui/ExportCommands.h"
 #include "playback/ui/PlaybackController.h"
 #include "recording/ui/RecordingController.h"
 
@@ -15,14 +16,17 @@ class UserPrompt;
 
 // The main window with everything the program wires into it: the player (Play menu, toolbar
 // buttons 2 and 3, the badge and the CD track controls), the recording studio (Record menu,
-// toolbar button 6) and the score file commands (Open File, the "File" button, Save As).
-// main() runs one; tests and tools build the same thing.
+// toolbar button 6), the score file commands (Open File, the "File" button, Save As) and the
+// exports ("Export MIDI File…", "Render to WAV…"). main() runs one; tests and tools build the
+// same thing.
 class ProgramWindow {
 public:
-    // prompt answers the message boxes of the file commands and the recording window (standard
-    // message boxes over the window when null).
+    // prompt answers the message boxes of the file commands, the exports and the recording
+    // window (standard message boxes over the window when null). userFolder is where the file
+    // dialog, the recording's default name and the exports start (the current folder when
+    // empty): the user's music folder where the program's folder is not writable.
     ProgramWindow(Artwork& art, MidiPort& midiPort, MediaControl& media,
-                  UserPrompt* prompt = nullptr);
+                  UserPrompt* prompt = nullptr, const QString& userFolder = {});
 
     // The main window's load sequence (see MainWindow::load).
     void load(StartWindow* start = nullptr) { m_window.load(start); }
@@ -31,12 +35,14 @@ public:
     PlaybackController& playback() { return m_playback; }
     RecordingController& recording() { return m_recording; }
     FileCommands& files() { return m_files; }
+    ExportCommands& exports() { return m_exports; }
 
 private:
     MainWindow m_window;
     PlaybackController m_playback;
     RecordingController m_recording;
     FileCommands m_files;
+    ExportCommands m_exports;
 };
 
 } // namespace orvante

@@ -1,10 +1,11 @@
 #include "app/StartOptions.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 
 namespace orvante {
 
-StartOptions StartOptions::parse(const QStringList& arguments) {
+StartOptions StartOptions::parse(const QStringList& arguments, const QString& startFolder) {
     StartOptions options;
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -17,6 +18,12 @@ StartOptions StartOptions::parse(const QStringList& arguments) {
                        "0 skips the wait."),
         QStringLiteral("ms"));
     parser.addOption(wait);
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("A score (.sng) to open after start-up, as the Open dialog's OK opens it; "
+                       "a WAV or MIDI file is named for Play and Record. A relative name is taken "
+                       "from the folder the program is started in."),
+        QStringLiteral("[file]"));
 
     if (!parser.parse(arguments)) {
         options.ok = false;
@@ -44,7 +51,23 @@ StartOptions StartOptions::parse(const QStringList& arguments) {
         }
         options.startWaitMs = ms;
     }
+    const QStringList files = parser.positionalArguments();
+    for (const QString& file : files) {
+        if (file.isEmpty()) {
+            continue;
+        }
+        const QString path = QDir::cleanPath(QDir(startFolder).absoluteFilePath(file));
+        if (options.openFile.isEmpty()) {
+            options.openFile = path;
+        } else {
+            options.ignoredFiles.append(path);
+        }
+    }
     return options;
+}
+
+StartOptions StartOptions::parse(const QStringList& arguments) {
+    return parse(arguments, QDir::currentPath());
 }
 
 } // namespace orvante

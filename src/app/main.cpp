@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QStandardPaths>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 
@@ -42,10 +44,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(ORVANTE_VERSION));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    const StartOptions options = StartOptions::parse(QApplication::arguments());
+    // Before the program's folder becomes the current one: file names are taken from here.
+    const StartOptions options =
+        StartOptions::parse(QApplication::arguments(), QDir::currentPath());
     if (!options.ok || options.exitNow) {
         std::fputs(qPrintable(options.message + QLatin1Char('\n')), options.ok ? stdout : stderr);
         return options.ok ? 0 : 2;
+    }
+    for (const QString& ignored : options.ignoredFiles) {
+        std::fprintf(stderr, "orvante: one file opens at a time; %s is not opened\n",
+                     qPrintable(ignored));
     }
 
     // A second start while one runs ends here, silently: nothing shown, no media command.
@@ -61,6 +69,10 @@ int main(int argc, char** argv) {
     // The program's own files: beside the program in a build folder, else the installed data.
     const QString folder = programFolder();
     QDir::setCurrent(folder);
+    // The user's own files start here: the program's folder, or the music folder when the
+    // program's folder is not writable (an installed program).
+    const QString userFolder =
+        userFilesFolderFor(folder, QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
     Artwork art(Artwork::defaultFolder());
     QApplication::setWindowIcon(QIcon(art.folder() + QStringLiteral("/window-icon.svg")));
 
@@ -69,9 +81,16 @@ int main(int argc, char** argv) {
         [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); });
     start->present(folder, options.startWaitMs);
 
-    // The main window with the player, the recording studio and the score file commands.
-    ProgramWindow program(art, sound.midiPort(), media);
+    // The main window with the player, the recording studio, the score file commands and the
+    // exports.
+    ProgramWindow program(art, sound.midiPort(), media, nullptr, userFolder);
     program.load(start.get());
     start.reset();
+    if (!options.openFile.isEmpty()) {
+        // After start-up, as the Open dialog's OK would open it.
+        QTimer::singleShot(0, &program.files(), [&program, &options] {
+            program.files().openNamedFile(options.openFile);
+        });
+    }
     return QApplication::exec();
 }

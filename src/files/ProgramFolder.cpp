@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -26,15 +27,18 @@ QString programFolderFor(const QString& programDir) {
 }
 
 QString programFolder() {
-    const QString programDir = QCoreApplication::instance()
-                                   ? QCoreApplication::applicationDirPath()
-                                   : QDir::currentPath();
+    const QString programDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return programFolderFor(programDir);
 }
 
 QString userFilesFolderFor(const QString& programFolder, const QString& musicFolder) {
     const QFileInfo info(programFolder);
-    if (info.isDir() && info.isWritable())
+    // The administrator may write anywhere; a folder whose permissions let nobody write to it is
+    // still a read-only folder for this purpose.
+    constexpr QFileDevice::Permissions kAnyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (info.isDir() && info.isWritable() && info.permissions().testAnyFlags(kAnyWrite))
         return programFolder;
     if (!musicFolder.isEmpty()) {
         QDir().mkpath(musicFolder);

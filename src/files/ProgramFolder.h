@@ -11,8 +11,9 @@ QString programFolderFor(const QString& programDir);
 QString programFolder();
 
 // Where the user's own files start (the file dialog, the recording's default name): the program
-// folder while it can be written to, as in a build folder, and otherwise the user's music folder,
-// since an installed program's folder is for its own files.
+// folder while it can be written to, as in a build folder, and otherwise the user's music folder
+// (made when missing; the home folder when it cannot be), since an installed program's folder is
+// for its own files. A folder nobody has write permission for counts as read-only even for root.
 QString userFilesFolderFor(const QString& programFolder, const QString& musicFolder);
 QString userFilesFolder();
 

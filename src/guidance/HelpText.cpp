@@ -212,6 +212,19 @@ void addAdvanced(QStringList& t) {
       << QStringLiteral(
              "The notes at the destination are replaced, and there is no undo: save your score "
              "often.")
+      << QString()
+      << QStringLiteral("Exporting: File > Export MIDI File… writes the score as Play plays it "
+                        "(the same notes, beats, instruments, octaves, tempo, voices and "
+                        "selection) into a Standard MIDI File. File > Render to WAV… plays it "
+                        "through the built-in synthesizer into a WAV file (44,100 Hz, 16-bit "
+                        "stereo), faster than real time; Cancel in its progress window stops it. "
+                        "A cancelled or failed export writes no file and leaves a file of that "
+                        "name as it was.")
+      << QStringLiteral("The same without the window, from a terminal: \"orvante export-midi "
+                        "SCORE.sng OUT.mid\" and \"orvante render SCORE.sng OUT.wav\"; "
+                        "\"orvante render --help\" lists their options (recording format, tempo, "
+                        "voices, instruments, octaves, selection). \"orvante SCORE.sng\" starts "
+                        "ORVANTE with that score opened, as the Open dialog would open it.")
       << QString();
 }
 

@@ -21,6 +21,15 @@ qint64 frameOfMs(qint64 ms) {
     return (ms * AudioEngine::SampleRate + 500) / 1000;
 }
 
+bool cancelled(const OfflineRenderRequest& request, OfflineRenderResult& result) {
+    if (request.cancel == nullptr || !request.cancel->load()) {
+        return false;
+    }
+    result.cancelled = true;
+    result.error = QStringLiteral("stopped");
+    return true;
+}
+
 } // namespace
 
 qint64 WaveFileBytes(qint64 engineFrames, const WaveFileStream::Format& format) {
@@ -69,8 +78,7 @@ OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
     std::size_t next = 0;
     qint64 position = 0;
     while (position < maxFrames) {
-        if (request.cancel && request.cancel->load()) {
-            result.error = QStringLiteral("stopped");
+        if (cancelled(request, result)) {
             return result;
         }
         const qint64 end = std::min(position + kChunkFrames, maxFrames);
@@ -99,6 +107,9 @@ OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
         }
     }
     port.close(handle);
+    if (cancelled(request, result)) {
+        return result;
+    }
     if (!stream.commit()) {
         result.error = stream.errorText();
         return result;

@@ -15,14 +15,16 @@ struct OfflineRenderRequest {
     WaveFileStream::Format format;
     // Called now and then with the part done (0..1).
     std::function<void(double)> progress;
-    // Set from elsewhere (a signal handler) to give up; the output is then not written.
+    // Set from elsewhere (a signal handler, the window's Cancel) to give up; the output is then
+    // not written.
     const std::atomic<bool>* cancel = nullptr;
 };
 
 struct OfflineRenderResult {
     bool ok = false;
-    QString error;
-    qint64 frames = 0; // engine frames rendered (44,100 per second)
+    bool cancelled = false; // given up on request: no file was written
+    QString error;          // why nothing was written, without the file's name
+    qint64 frames = 0;      // engine frames rendered (44,100 per second)
 };
 
 // The most a render lets the sound ring on after the last message.

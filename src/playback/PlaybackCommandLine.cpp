@@ -2,11 +2,10 @@
 
 #include "files/ScoreFile.h"
 #include "playback/OfflineRender.h"
-#include "playback/StandardMidiFile.h"
+#include "playback/ScoreExport.h"
 #include "score/ScoreDocument.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -265,30 +264,16 @@ std::optional<int> RunPlaybackCommandLine(int argc, char** argv) {
                      note.toLocal8Bit().constData());
     }
 
-    const OfflinePlaybackResult played = PlayOffline(document);
-    if (played.halted) {
-        std::fprintf(stderr,
-                     "orvante: note: the playback halts at column %d (a column of 0 ms); "
-                     "it is stopped there\n",
-                     played.columnsPlayed);
+    const ScorePerformance performance = PerformScore(document);
+    for (const QString& remark : performance.remarks) {
+        std::fprintf(stderr, "orvante: note: %s\n", remark.toLocal8Bit().constData());
     }
-    if (!document.voiceOn(1)) {
-        std::fprintf(stderr, "orvante: note: voice 1 is off, so nothing plays (as with Play)\n");
-    }
+    const PlayedMessages& messages = performance.played.messages;
 
     if (line->mode == PlaybackCommandLine::Mode::ExportMidi) {
-        QSaveFile file(line->outputFile);
-        if (QFileInfo(line->outputFile).isDir() || !file.open(QIODevice::WriteOnly)) {
-            printError(QStringLiteral("cannot write %1: %2")
-                           .arg(line->outputFile, QFileInfo(line->outputFile).isDir()
-                                                      ? QStringLiteral("it is a folder")
-                                                      : file.errorString()));
-            return 1;
-        }
-        const QByteArray bytes = StandardMidiFileBytes(played.messages);
-        if (file.write(bytes) != bytes.size() || !file.commit()) {
-            printError(
-                QStringLiteral("cannot write %1: %2").arg(line->outputFile, file.errorString()));
+        const WriteOutcome written = WriteMidiExport(messages, line->outputFile);
+        if (!written.ok) {
+            printError(QStringLiteral("cannot write %1: %2").arg(line->outputFile, written.error));
             return 1;
         }
         return 0;
@@ -299,7 +284,7 @@ std::optional<int> RunPlaybackCommandLine(int argc, char** argv) {
     const auto previousTerm = std::signal(SIGTERM, onInterrupt);
     ProgressBar bar(isatty(STDERR_FILENO) != 0);
     OfflineRenderRequest request;
-    request.messages = played.messages;
+    request.messages = messages;
     request.fileName = line->outputFile;
     request.format = RecordingFormatNumber(line->format);
     request.progress = [&bar](double fraction) { bar.update(fraction); };
@@ -308,9 +293,13 @@ std::optional<int> RunPlaybackCommandLine(int argc, char** argv) {
     bar.finish();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
+    if (rendered.cancelled) {
+        printError(QStringLiteral("stopped; %1 was not written").arg(line->outputFile));
+        return 130;
+    }
     if (!rendered.ok) {
-        printError(rendered.error);
-        return g_interrupted.load() ? 130 : 1;
+        printError(QStringLiteral("cannot write %1: %2").arg(line->outputFile, rendered.error));
+        return 1;
     }
     return 0;
 }

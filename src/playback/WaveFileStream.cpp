@@ -68,11 +68,10 @@ bool WaveFileStream::fail(const QString& text) {
 
 bool WaveFileStream::open() {
     if (QFileInfo(m_file.fileName()).isDir()) {
-        return fail(QStringLiteral("%1 is a folder").arg(m_file.fileName()));
+        return fail(QStringLiteral("a folder of that name is in the way"));
     }
     if (!m_file.open(QIODevice::WriteOnly)) {
-        return fail(
-            QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        return fail(m_file.errorString());
     }
     SF_INFO info{};
     info.samplerate = m_format.samplesPerSecond;
@@ -81,8 +80,7 @@ bool WaveFileStream::open() {
         SF_FORMAT_WAV | (m_format.bitsPerSample == 8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16);
     m_sndfile = sf_open_virtual(&virtualIo, SFM_WRITE, &info, &m_file);
     if (!m_sndfile) {
-        return fail(QStringLiteral("cannot write %1: %2")
-                        .arg(m_file.fileName(), QString::fromUtf8(sf_strerror(nullptr))));
+        return fail(QString::fromUtf8(sf_strerror(nullptr)));
     }
     sf_command(m_sndfile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     if (m_format.samplesPerSecond != m_inputRate) {
@@ -143,8 +141,7 @@ bool WaveFileStream::writeFrames(const float* stereo, qint64 frames) {
         data = m_out.data();
     }
     if (sf_writef_float(m_sndfile, data, frames) != frames) {
-        return fail(
-            QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        return fail(m_file.errorString());
     }
     return true;
 }
@@ -160,12 +157,10 @@ bool WaveFileStream::commit() {
     m_sndfile = nullptr;
     if (closed != 0 || m_file.error() != QFileDevice::NoError) {
         m_file.cancelWriting();
-        return fail(
-            QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        return fail(m_file.errorString());
     }
     if (!m_file.commit()) {
-        return fail(
-            QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        return fail(m_file.errorString());
     }
     return true;
 }

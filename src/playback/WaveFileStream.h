@@ -31,6 +31,7 @@ public:
     bool write(const float* stereo, qint64 frames);
     bool commit();
 
+    // Why the stream failed, without the file's name ("No space left on device").
     QString errorText() const { return m_error; }
 
 private:

@@ -1,10 +1,9 @@
 #include "files/ProgramFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace orvante;
 
@@ -45,4 +44,18 @@ TEST(ProgramFolder, UserFilesStartInTheMusicFolderWhenTheProgramFolderIsReadOnly
     EXPECT_EQ(userFilesFolderFor(root.filePath("plain/folder"), root.filePath("Music")),
               root.filePath("Music"));
     EXPECT_TRUE(QFileInfo(root.filePath("Music")).isDir());
+}
+
+TEST(ProgramFolder, AFolderWithoutWritePermissionIsReadOnlyEvenForTheAdministrator) {
+    QTemporaryDir root;
+    const QString program = root.filePath("share/orvante");
+    touch(program + "/instrmid.txt");
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner |
+                                                   QFile::ReadGroup | QFile::ExeGroup |
+                                                   QFile::ReadOther | QFile::ExeOther));
+    EXPECT_EQ(userFilesFolderFor(program, root.filePath("Music")), root.filePath("Music"));
+    // Without a music folder to be had (its place is a plain file): the home folder.
+    touch(root.filePath("plain"));
+    EXPECT_EQ(userFilesFolderFor(program, root.filePath("plain/Music")), QDir::homePath());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

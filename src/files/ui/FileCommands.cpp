@@ -20,6 +20,7 @@ FileCommands::FileCommands(const Widgets& widgets, ScoreDocument& document, User
     }
     m_dialogs =
         std::make_unique<FileDialogController>(document, *this, *prompt, m_chosen, widgets.window);
+    m_dialogs->setStartFolder(widgets.startFolder);
 
     // The kind options: hidden, a group of their own.
     auto* group = new QButtonGroup(this);
@@ -51,6 +52,10 @@ FileCommands::FileCommands(const Widgets& widgets, ScoreDocument& document, User
 }
 
 FileCommands::~FileCommands() = default;
+
+void FileCommands::openNamedFile(const QString& path) {
+    m_dialogs->OpenNamedFile(path);
+}
 
 void FileCommands::setFileNameText(const QString& text) {
     if (m_widgets.fileNameBox != nullptr) {

@@ -38,6 +38,7 @@ public:
         QList<QWidget*> sharingTheBox;       // Combo1, Combo2, Text1 in Text5's place
         QWidget* editingModule = nullptr;    // Picture8, holds OptScore and OptWav
         std::function<void()> selectLock;    // selects OptLock (running its handler)
+        QString startFolder;                 // where the dialog starts ("": the current folder)
     };
 
     // prompt answers the message boxes (standard message boxes over the window when null).
@@ -51,6 +52,9 @@ public:
     FileDialogController& dialogs() { return *m_dialogs; }
     QRadioButton* optScore() const { return m_optScore; }
     QRadioButton* optWav() const { return m_optWav; }
+
+    // Opens a file named on the program's command line as the Open dialog's OK would.
+    void openNamedFile(const QString& path);
 
     void setFileNameText(const QString& text) override;
     void selectFileKind(FileKind kind) override;

@@ -46,10 +46,15 @@ void FileDialogController::ShowSaveDialog(const QString& pattern) {
     dialog->setMode(ScoreFileFlow::Mode::SaveAs, pattern);
 }
 
+void FileDialogController::OpenNamedFile(const QString& path) {
+    m_host.showFileNameBox();
+    m_flow.accept(ScoreFileFlow::Mode::Open, path, path);
+}
+
 OpenDialog* FileDialogController::loadDialog() {
     OpenDialog* dialog = m_dialog;
     if (dialog == nullptr) {
-        dialog = new OpenDialog(m_prompt, m_dialogParent, m_roots);
+        dialog = new OpenDialog(m_prompt, m_dialogParent, m_roots, m_startFolder);
         m_dialog = dialog;
         connect(dialog, &OpenDialog::okRequested, this, &FileDialogController::onOk);
         connect(dialog, &OpenDialog::cancelRequested, this, &FileDialogController::onCancel);

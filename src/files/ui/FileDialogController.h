@@ -19,7 +19,8 @@ class UserPrompt;
 
 // The Open File, "File" button and Save As commands. There is at most one dialog: a command
 // while it is shown reuses it and sets its caption and pattern anew; OK and Cancel unload it, so
-// the next command starts again in the program's folder.
+// the next command starts again in its start folder (the program's folder, or the user's music
+// folder where the program's folder is not writable).
 class FileDialogController : public QObject {
     Q_OBJECT
 
@@ -36,12 +37,19 @@ public:
     void ShowOpenDialog(const QString& pattern);
     // Captures the score's lines now; the pattern only changes which files the list shows.
     void ShowSaveDialog(const QString& pattern = savePattern());
+    // A file named from outside the dialog (the program's command line), opened as if it had
+    // been picked in the Open dialog's list and OK clicked: the file-name box is shown and takes
+    // the name, the kind option is selected, a score file is loaded.
+    void OpenNamedFile(const QString& path);
 
     // The shown dialog, or null.
     OpenDialog* dialog() const;
     ScoreFileFlow& flow() { return m_flow; }
     // The drive list's entries for new dialogs (the mounted roots when empty).
     void setDriveRoots(const QStringList& roots) { m_roots = roots; }
+    // The folder new dialogs start in (the current folder when empty).
+    void setStartFolder(const QString& folder) { m_startFolder = folder; }
+    const QString& startFolder() const { return m_startFolder; }
 
 private:
     OpenDialog* loadDialog();
@@ -55,6 +63,7 @@ private:
     QWidget* m_dialogParent;
     QPointer<OpenDialog> m_dialog;
     QStringList m_roots;
+    QString m_startFolder;
 };
 
 } // namespace orvante

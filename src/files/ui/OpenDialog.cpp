@@ -23,7 +23,8 @@ QString OpenDialog::captionFor(ScoreFileFlow::Mode mode) {
     return mode == ScoreFileFlow::Mode::SaveAs ? QStringLiteral("Save As") : QStringLiteral("Open");
 }
 
-OpenDialog::OpenDialog(UserPrompt& prompt, QWidget* parent, const QStringList& roots)
+OpenDialog::OpenDialog(UserPrompt& prompt, QWidget* parent, const QStringList& roots,
+                       const QString& startFolder)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_prompt(prompt) {
@@ -75,7 +76,7 @@ OpenDialog::OpenDialog(UserPrompt& prompt, QWidget* parent, const QStringList& r
     connect(m_btnOK, &QPushButton::clicked, this, &OpenDialog::okRequested);
     connect(m_command1, &QPushButton::clicked, this, &OpenDialog::cancelRequested);
 
-    const QString current = QDir::currentPath();
+    const QString current = startFolder.isEmpty() ? QDir::currentPath() : startFolder;
     m_drive1->setRoots(roots.isEmpty() ? DriveList::mountedRoots() : roots);
     m_drive1->showDriveOf(current);
     m_dir1->setPath(current);

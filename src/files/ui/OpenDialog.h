@@ -28,10 +28,11 @@ public:
     static constexpr int kWidthTwips = 5160;
     static constexpr int kHeightTwips = 3045;
 
-    // Starts in the current folder, caption "Open", path box = current folder + "/". roots are
-    // the drive list's entries (the mounted file systems' roots when empty).
+    // Starts in startFolder (the current folder when empty), caption "Open", path box = that
+    // folder + "/". roots are the drive list's entries (the mounted file systems' roots when
+    // empty).
     explicit OpenDialog(UserPrompt& prompt, QWidget* parent = nullptr,
-                        const QStringList& roots = {});
+                        const QStringList& roots = {}, const QString& startFolder = {});
 
     ScoreFileFlow::Mode mode() const { return m_mode; }
     // Sets the caption ("Open" or "Save As") and the file list's pattern.

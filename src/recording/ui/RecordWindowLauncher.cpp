@@ -20,7 +20,11 @@ RecordWindow* RecordWindowLauncher::open() {
         return m_window;
     }
     m_window = new RecordWindow(m_media, m_host, m_art, m_prompt, m_mainWindow);
-    m_window->load();
+    if (m_startFolder.isEmpty()) {
+        m_window->load();
+    } else {
+        m_window->load(m_startFolder);
+    }
     return m_window;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QWidget;
 
@@ -23,6 +24,9 @@ public:
                          QWidget* mainWindow, UserPrompt* prompt = nullptr);
 
     RecordWindow* open();
+    // The folder of the default file name "ORVANTE.WAV" (the current folder when empty): the
+    // user's music folder where the program's folder is not writable.
+    void setStartFolder(const QString& folder) { m_startFolder = folder; }
     // The loaded window, or null.
     RecordWindow* window() const;
 
@@ -33,6 +37,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     UserPrompt* m_prompt;
     QPointer<RecordWindow> m_window;
+    QString m_startFolder;
 };
 
 } // namespace orvante

@@ -107,6 +107,8 @@ TEST_F(MainWindowTest, MenusInOrderWithTheirCaptions) {
     const Item expected[] = {
         {"File", "Open File", "mnuOpenfile"},
         {"File", "Save As", "mnuSaveAs"},
+        {"File", "Export MIDI File…", "mnuExportMidi"},
+        {"File", "Render to WAV…", "mnuRenderWav"},
         {"File", "-", ""},
         {"File", "Exit", "mnuExit"},
         {"Play", "Play", "mnuPlayScore"},

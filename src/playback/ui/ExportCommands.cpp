@@ -1,0 +1,186 @@
+#include "playback/ui/ExportCommands.h"
+
+#include "files/ScoreFile.h"
+#include "files/ui/MessageBoxPrompt.h"
+#include "playback/OfflineRender.h"
+#include "playback/ScoreExport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+namespace orvante {
+
+namespace {
+
+constexpr int kProgressSteps = 1000;
+constexpr int kProgressIntervalMs = 50;
+
+QString extensionOf(ExportCommands::Kind kind) {
+    return kind == ExportCommands::Kind::Midi ? QStringLiteral("mid") : QStringLiteral("wav");
+}
+
+QString filterOf(ExportCommands::Kind kind) {
+    return kind == ExportCommands::Kind::Midi ? QStringLiteral("MIDI files (*.mid *.MID)")
+                                              : QStringLiteral("WAV files (*.wav *.WAV)");
+}
+
+QString askWithFileDialog(QWidget* parent, ExportCommands::Kind kind, const QString& suggested) {
+    QFileDialog dialog(parent, ExportCommands::captionFor(kind), suggested, filterOf(kind));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(extensionOf(kind));
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+ExportCommands::ExportCommands(Setup setup, ScoreDocument& document, UserPrompt* prompt,
+                               QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_document(document), m_prompt(prompt) {
+    if (m_prompt == nullptr) {
+        m_ownPrompt = std::make_unique<MessageBoxPrompt>(m_setup.window);
+        m_prompt = m_ownPrompt.get();
+    }
+    if (m_setup.exportMidi != nullptr) {
+        connect(m_setup.exportMidi, &QAction::triggered, this, [this] { run(Kind::Midi); });
+    }
+    if (m_setup.renderWav != nullptr) {
+        connect(m_setup.renderWav, &QAction::triggered, this, [this] { run(Kind::Wave); });
+    }
+}
+
+ExportCommands::~ExportCommands() = default;
+
+QString ExportCommands::captionFor(Kind kind) {
+    return kind == Kind::Midi ? QStringLiteral("Export MIDI File")
+                              : QStringLiteral("Render to WAV");
+}
+
+QString ExportCommands::suggestedTarget(Kind kind) const {
+    const QString score = m_setup.scoreFile ? m_setup.scoreFile() : QString();
+    if (!score.isEmpty() && isScoreFileName(score)) {
+        const QFileInfo info(score.trimmed());
+        return QDir(info.absolutePath())
+            .filePath(info.completeBaseName() + QLatin1Char('.') + extensionOf(kind));
+    }
+    const QString folder =
+        m_setup.startFolder.isEmpty() ? QDir::currentPath() : m_setup.startFolder;
+    return QDir(folder).filePath(QStringLiteral("ORVANTE.") + extensionOf(kind));
+}
+
+QString ExportCommands::chooseTarget(Kind kind) const {
+    const QString suggested = suggestedTarget(kind);
+    return m_setup.chooseTarget ? m_setup.chooseTarget(kind, suggested)
+                                : askWithFileDialog(m_setup.window, kind, suggested);
+}
+
+void ExportCommands::run(Kind kind) {
+    if (m_busy) {
+        return;
+    }
+    const QString target = chooseTarget(kind);
+    if (target.isEmpty()) {
+        return;
+    }
+    if (kind == Kind::Midi) {
+        exportMidi(target);
+    } else {
+        renderWave(target);
+    }
+}
+
+bool ExportCommands::exportMidi(const QString& target) {
+    const ScorePerformance performance = PerformScore(m_document);
+    const WriteOutcome written = WriteMidiExport(performance.played.messages, target);
+    if (!written.ok) {
+        tellFailure(Kind::Midi, target, written.error);
+        return false;
+    }
+    tellRemarks(performance.remarks);
+    return true;
+}
+
+bool ExportCommands::renderWave(const QString& target) {
+    if (m_busy) {
+        return false;
+    }
+    m_busy = true;
+    const ScorePerformance performance = PerformScore(m_document);
+
+    std::atomic<bool> cancel{false};
+    std::atomic<int> done{0};
+    OfflineRenderRequest request;
+    request.messages = performance.played.messages;
+    request.fileName = target;
+    request.format = WaveFileStream::Format{}; // 44,100 Hz, 16-bit stereo
+    request.progress = [&done](double part) {
+        done.store(static_cast<int>(part * kProgressSteps));
+    };
+    request.cancel = &cancel;
+
+    QProgressDialog progress(QStringLiteral("Rendering \"%1\"…").arg(QFileInfo(target).fileName()),
+                             QStringLiteral("Cancel"), 0, kProgressSteps, m_setup.window);
+    progress.setWindowTitle(captionFor(Kind::Wave));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    connect(&progress, &QProgressDialog::canceled, this, [&cancel] { cancel.store(true); });
+    QTimer ticker;
+    ticker.setInterval(kProgressIntervalMs);
+    connect(&ticker, &QTimer::timeout, &progress,
+            [&progress, &done] { progress.setValue(done.load()); });
+    progress.setValue(0);
+    progress.show();
+    emit renderStarted(&progress);
+
+    QEventLoop loop;
+    OfflineRenderResult result;
+    std::thread worker([&request, &result, &loop] {
+        result = RenderToWaveFile(request);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    ticker.start();
+    loop.exec();
+    worker.join();
+    ticker.stop();
+    progress.hide();
+    m_busy = false;
+
+    if (result.cancelled) {
+        return false;
+    }
+    if (!result.ok) {
+        tellFailure(Kind::Wave, target, result.error);
+        return false;
+    }
+    tellRemarks(performance.remarks);
+    return true;
+}
+
+void ExportCommands::tellFailure(Kind kind, const QString& target, const QString& reason) {
+    m_prompt->tell(QStringLiteral("The %1 file \"%2\" could not be written: %3.\n"
+                                  "Nothing was written; a file of that name is unchanged.")
+                       .arg(kind == Kind::Midi ? QStringLiteral("MIDI") : QStringLiteral("WAV"),
+                            QDir::toNativeSeparators(target), reason),
+                   UserPrompt::Icon::Warning);
+}
+
+void ExportCommands::tellRemarks(const QStringList& remarks) {
+    if (!remarks.isEmpty()) {
+        m_prompt->tell(remarks.join(QLatin1Char('\n')), UserPrompt::Icon::Information);
+    }
+}
+
+} // namespace orvante
