@@ -20,6 +20,19 @@
 
 using namespace orvante;
 
+namespace {
+
+// What the options answer with, on one line or more, ending in one line break.
+void printMessage(const StartOptions& options) {
+    QString text = options.message;
+    if (!text.endsWith(QLatin1Char('\n'))) {
+        text += QLatin1Char('\n');
+    }
+    std::fputs(qPrintable(text), options.ok ? stdout : stderr);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // "orvante render ..." and "orvante export-midi ...": no window.
     if (const auto code = orvante::RunPlaybackCommandLine(argc, argv)) {
@@ -34,7 +47,7 @@ int main(int argc, char** argv) {
         QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTE_VERSION));
         const StartOptions early = StartOptions::parse(QCoreApplication::arguments());
         if (!early.ok || early.exitNow) {
-            std::fputs(qPrintable(early.message + QLatin1Char('\n')), early.ok ? stdout : stderr);
+            printMessage(early);
             return early.ok ? 0 : 2;
         }
     }
@@ -48,7 +61,7 @@ int main(int argc, char** argv) {
     const StartOptions options =
         StartOptions::parse(QApplication::arguments(), QDir::currentPath());
     if (!options.ok || options.exitNow) {
-        std::fputs(qPrintable(options.message + QLatin1Char('\n')), options.ok ? stdout : stderr);
+        printMessage(options);
         return options.ok ? 0 : 2;
     }
     for (const QString& ignored : options.ignoredFiles) {
