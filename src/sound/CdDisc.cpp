@@ -1,6 +1,10 @@
 #include "sound/CdDisc.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
 #include <vector>
@@ -9,7 +13,31 @@ namespace orvante {
 
 namespace {
 void quietLog(cdio_log_level_t, const char*) {}
+
+// The data file a cue sheet's first FILE line names, relative to the sheet's folder; empty when
+// there is none.
+QString binNamedBy(const QString& cuePath) {
+    QFile cue(cuePath);
+    if (!cue.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    static const QRegularExpression fileLine(QStringLiteral("^\\s*FILE\\s+(?:\"([^\"]*)\"|(\\S+))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (int lines = 0; lines < 1000 && !cue.atEnd(); ++lines) {
+        const QString line = QString::fromUtf8(cue.readLine(4096));
+        const QRegularExpressionMatch match = fileLine.match(line);
+        if (match.hasMatch()) {
+            const QString name =
+                match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+            return QFileInfo(cuePath).dir().filePath(name);
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+CdDisc::CdDisc() = default;
 
 CdDisc::~CdDisc() {
     close();
@@ -20,9 +48,29 @@ bool CdDisc::open() {
     cdio_log_set_handler(&quietLog);
     const QByteArray image = qgetenv("ORVANTE_CD_IMAGE");
     if (!image.isEmpty()) {
-        const QByteArray path = QFile::encodeName(QString::fromLocal8Bit(image));
-        m_cdio = image.toLower().endsWith(".cue") ? cdio_open_cue(path.constData())
-                                                  : cdio_open(path.constData(), DRIVER_UNKNOWN);
+        QString imagePath = QString::fromLocal8Bit(image);
+        const bool cue = image.toLower().endsWith(".cue");
+        // The library reads a cue sheet's sound from the .bin of the sheet's own name, whatever
+        // its FILE line says; an image whose .bin goes by another name is shown to it under
+        // names that fit (links in a private folder).
+        const QString bin = cue ? binNamedBy(imagePath) : QString();
+        const QString fitting =
+            imagePath.left(imagePath.size() - 3) +
+            (image.endsWith(".cue") ? QStringLiteral("bin") : QStringLiteral("BIN"));
+        if (!bin.isEmpty() && QFileInfo(bin).isFile() &&
+            QFileInfo(bin).canonicalFilePath() != QFileInfo(fitting).canonicalFilePath()) {
+            m_imageNames = std::make_unique<QTemporaryDir>();
+            const QString linkedCue = m_imageNames->filePath(QStringLiteral("image.cue"));
+            if (m_imageNames->isValid() &&
+                QFile::link(QFileInfo(imagePath).absoluteFilePath(), linkedCue) &&
+                QFile::link(QFileInfo(bin).absoluteFilePath(),
+                            m_imageNames->filePath(QStringLiteral("image.bin")))) {
+                imagePath = linkedCue;
+            }
+        }
+        const QByteArray path = QFile::encodeName(imagePath);
+        m_cdio =
+            cue ? cdio_open_cue(path.constData()) : cdio_open(path.constData(), DRIVER_UNKNOWN);
     } else {
         m_cdio = cdio_open(nullptr, DRIVER_DEVICE);
     }
@@ -51,6 +99,7 @@ void CdDisc::close() {
     if (m_cdio)
         cdio_destroy(m_cdio);
     m_cdio = nullptr;
+    m_imageNames.reset();
     m_tracks.clear();
     m_leadOut = 0;
 }

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
 typedef struct _CdIo CdIo_t;
+class QTemporaryDir;
 
 namespace orvante {
 
@@ -21,7 +23,7 @@ public:
     static constexpr int SectorsPerSecond = 75;
     static constexpr int LeadInSectors = 150;
 
-    CdDisc() = default;
+    CdDisc();
     ~CdDisc();
     CdDisc(const CdDisc&) = delete;
     CdDisc& operator=(const CdDisc&) = delete;
@@ -50,6 +52,8 @@ public:
 
 private:
     CdIo_t* m_cdio = nullptr;
+    // Holds a cue sheet and its .bin under names that fit each other, while the image is open.
+    std::unique_ptr<QTemporaryDir> m_imageNames;
     std::vector<Track> m_tracks;
     qint64 m_leadOut = 0;
 };

@@ -51,6 +51,7 @@ enum class Damage {
     MissingBin, // a disc: the cue sheet names a .bin that is not there
     OddBin,     // a disc: the .bin ends half way through a sample
     EmptyBin,   // a disc: the .bin is empty
+    OtherBin,   // a disc: the cue sheet names a .bin of another name than its own (not damage)
 };
 
 enum class Outcome {
@@ -277,10 +278,13 @@ protected:
             } else if (c.damage == Damage::EmptyBin) {
                 bin.clear();
             }
+            const QString binName = c.damage == Damage::OtherBin ? QStringLiteral("track one.bin")
+                                                                 : QStringLiteral("disc.bin");
             if (c.damage != Damage::MissingBin) {
-                EXPECT_TRUE(writeFile(dir.filePath(QStringLiteral("disc.bin")), bin));
+                EXPECT_TRUE(writeFile(dir.filePath(binName), bin));
             }
-            bytes = "FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n";
+            bytes = "FILE \"" + binName.toUtf8() +
+                    "\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n";
             break;
         }
         }
@@ -472,6 +476,7 @@ const Case kCases[] = {
     {"DiscBinMissing", Kind::Disc, Damage::MissingBin, 0, Outcome::Silent},
     {"DiscBinEmpty", Kind::Disc, Damage::EmptyBin, 0, Outcome::Silent},
     {"DiscBinOddLength", Kind::Disc, Damage::OddBin, 0, Outcome::Plays},
+    {"DiscBinOfAnotherName", Kind::Disc, Damage::OtherBin, 0, Outcome::Plays},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BadInputFilesTest, ::testing::ValuesIn(kCases),
