@@ -1,9 +1,9 @@
 // In the sanitizer build these prove that AddressSanitizer and UndefinedBehaviorSanitizer are
 // really on and halt the program at the first error; in other builds there is nothing to prove.
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -16,7 +16,22 @@ __attribute__((noinline)) int readPastEnd(volatile int index) {
     return value;
 }
 
-__attribute__((noinline)) int addOverflowing(volatile int a, volatile int b) { return a + b; }
+__attribute__((noinline)) int addOverflowing(volatile int a, volatile int b) {
+    return a + b;
+}
+
+// A block nothing points to any more once this returns.
+__attribute__((noinline)) void loseBlock() {
+    void* volatile block = std::malloc(64);
+    block = nullptr;
+    (void)block;
+}
+
+// The leak check runs when the program ends.
+[[noreturn]] __attribute__((noinline)) void loseBlockAndExit() {
+    loseBlock();
+    std::exit(0);
+}
 #endif
 
 } // namespace
@@ -34,6 +49,20 @@ TEST(SanitizerCanary, SignedOverflowHaltsTheProgram) {
 #ifdef ORVANTE_SANITIZERS_EXPECTED
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(addOverflowing(INT_MAX, 1), "signed integer overflow");
+#else
+    GTEST_SKIP() << "not a sanitizer build";
+#endif
+}
+
+// The sanitizer script turns leak detection on (with only third-party libraries suppressed), so
+// a block of ours that is lost must fail the program at its end.
+TEST(SanitizerCanary, LostBlockFailsTheProgramAtItsEnd) {
+#ifdef ORVANTE_SANITIZERS_EXPECTED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        loseBlockAndExit(),
+        [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+        "detected memory leaks");
 #else
     GTEST_SKIP() << "not a sanitizer build";
 #endif
