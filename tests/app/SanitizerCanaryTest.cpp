@@ -9,15 +9,18 @@ namespace {
 
 #ifdef ORVANTE_SANITIZERS_EXPECTED
 // Out of line and through volatile so the compiler cannot prove anything away.
-__attribute__((noinline)) int readPastEnd(volatile int index) {
+__attribute__((noinline)) int readPastEnd(int index) {
+    const volatile int at = index;
     int* block = static_cast<int*>(std::malloc(4 * sizeof(int)));
-    const int value = block[index];
+    const int value = block[at];
     std::free(block);
     return value;
 }
 
-__attribute__((noinline)) int addOverflowing(volatile int a, volatile int b) {
-    return a + b;
+__attribute__((noinline)) int addOverflowing(int a, int b) {
+    const volatile int left = a;
+    const volatile int right = b;
+    return left + right;
 }
 
 // A block nothing points to any more once this returns.
