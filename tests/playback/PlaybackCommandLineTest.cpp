@@ -2,10 +2,12 @@
 
 #include "playback/OfflinePlayback.h"
 #include "playback/StandardMidiFile.h"
+#include "recording/RecordingFormat.h"
 #include "score/ScoreDocument.h"
 #include "support/SignalAnalysis.h"
 #include "support/SmfFile.h"
 #include "support/WavFile.h"
+#include "support/WavHeaderCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,9 +222,7 @@ TEST(PlaybackCommandLineTest, RenderedScoreHasItsPitchesAtTheirOnsetTimes) {
     ASSERT_EQ(run({"render", score, out, "--instruments", "80,0,0,0", "--last", "8"}), 0);
     const auto wav = ReadWav(out);
     ASSERT_TRUE(wav);
-    EXPECT_EQ(wav->samplesPerSecond, 44100);
-    EXPECT_EQ(wav->channels, 2);
-    EXPECT_EQ(wav->bitsPerSample, 16);
+    ExpectWavHeaderOf(*wav, RecordingFormats()[15]); // 44.1 kHz, 16 bits, stereo
     const std::vector<float> mono = ChannelOf(wav->samples);
     const double rate = 44100.0;
     // Column c starts 150 + (c - 1) x 602 ms after Play; the notes are in columns 1, 3, 5, 7.

@@ -1,11 +1,13 @@
 #include "playback/ui/ExportCommands.h"
 
+#include "recording/RecordingFormat.h"
 #include "score/PitchGrid.h"
 #include "score/ScoreDocument.h"
 #include "support/FileFlowFakes.h"
 #include "support/SignalAnalysis.h"
 #include "support/SmfFile.h"
 #include "support/WavFile.h"
+#include "support/WavHeaderCheck.h"
 
 #include <QAction>
 #include <QDir>
@@ -124,9 +126,7 @@ TEST_F(ExportCommandsTest, RenderedWaveHasTheNotesAtTheirTimesWhileTheWindowKeep
 
     const auto wav = ReadWav(m_answer);
     ASSERT_TRUE(wav);
-    EXPECT_EQ(wav->samplesPerSecond, 44100);
-    EXPECT_EQ(wav->channels, 2);
-    EXPECT_EQ(wav->bitsPerSample, 16);
+    ExpectWavHeaderOf(*wav, RecordingFormats()[15]); // 44.1 kHz, 16 bits, stereo
     const std::vector<float> mono = ChannelOf(wav->samples);
     for (int k = 0; k < 3; ++k) {
         const double expectedMs = 150.0 + 2.0 * k * 602.0;
