@@ -1,54 +1,26 @@
 #include "sound/SdlAudioOutput.h"
 
 #include "sound/AudioEngine.h"
+#include "sound/SdlAudioDevice.h"
 
-#include <QFileInfo>
 #include <SDL.h>
-#include <cstring>
 
 namespace orvante {
 
 namespace {
-constexpr Uint16 DeviceBufferFrames = 256; // about 6 ms at 44.1 kHz
-}
-
-bool MaySoundDeviceExist() {
-    // Without a sound server or sound card the audio library's probing only prints
-    // complaints; an explicitly chosen driver is always tried.
-    if (!qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") ||
-        QFileInfo::exists(QStringLiteral("/dev/snd")))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !qEnvironmentVariableIsEmpty("PULSE_SERVER") ||
-           (!runtime.isEmpty() && (QFileInfo::exists(runtime + QStringLiteral("/pulse/native")) ||
-                                   QFileInfo::exists(runtime + QStringLiteral("/pipewire-0"))));
+constexpr unsigned short DeviceBufferFrames = 256; // about 6 ms at 44.1 kHz
 }
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(AudioEngine& engine) {
-    if (!MaySoundDeviceExist() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    const char* driver = StartSdlAudio();
+    if (!driver)
         return nullptr;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
     std::unique_ptr<SdlAudioOutput> output(
         new SdlAudioOutput(engine, 0, QStringLiteral("SDL audio (%1)").arg(QLatin1String(driver))));
-    SDL_AudioSpec want{};
-    want.freq = AudioEngine::SampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = AudioEngine::Channels;
-    want.samples = DeviceBufferFrames;
-    want.callback = &SdlAudioOutput::callback;
-    want.userdata = output.get();
-    SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-        output.reset(); // its destructor quits the subsystem
-        return nullptr;
-    }
-    output->m_device = device;
-    SDL_PauseAudioDevice(device, 0);
+    output->m_device =
+        OpenSdlFloatDevice(false, DeviceBufferFrames, &SdlAudioOutput::callback, output.get());
+    if (output->m_device == 0)
+        return nullptr; // its destructor stops the audio library again
     return output;
 }
 
@@ -58,7 +30,7 @@ SdlAudioOutput::SdlAudioOutput(AudioEngine& engine, unsigned device, QString nam
 SdlAudioOutput::~SdlAudioOutput() {
     if (m_device != 0)
         SDL_CloseAudioDevice(m_device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    StopSdlAudio();
 }
 
 void SdlAudioOutput::callback(void* self, unsigned char* stream, int bytes) {

@@ -8,9 +8,6 @@ namespace orvante {
 
 class AudioEngine;
 
-// False when the system plainly has no sound device or sound server to try.
-bool MaySoundDeviceExist();
-
 // Plays the engine through the system's default sound device (SDL2 audio).
 class SdlAudioOutput : public AudioOutput {
 public:
