@@ -11,29 +11,15 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QWidget>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace orvante {
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 int silenceMessages(const RecordingMidiPort& port) {
     int count = 0;
@@ -81,7 +67,7 @@ TEST_F(PlaybackControllerTest, PlayPlaysTheScoreOnThePreciseClockAndStopEndsIt) 
     play.trigger();
     EXPECT_EQ(locks, 1);
     EXPECT_TRUE(controller.player().timerEnabled());
-    ASSERT_TRUE(waitFor([&] { return label2->text() == "2"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label2->text() == "2"; }));
     // The notes carry their ideal time on the output's clock: one base tempo (150 ms) and then
     // 2 ms after the frame the clock showed at Play, plus the look-ahead.
     std::vector<qint64> onFrames;
@@ -99,7 +85,7 @@ TEST_F(PlaybackControllerTest, PlayPlaysTheScoreOnThePreciseClockAndStopEndsIt) 
     stop.trigger();
     EXPECT_EQ(silenceMessages(port), 32);
     EXPECT_FALSE(port.messages.back().atFrame.has_value()); // at once
-    ASSERT_TRUE(waitFor([&] { return !controller.player().timerEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.player().timerEnabled(); }));
     EXPECT_EQ(silenceMessages(port), 64);
     EXPECT_EQ(label2->text(), "2");
 }

@@ -4,29 +4,14 @@
 #include "playback/ui/PlayingBadge.h"
 #include "support/FakeMediaControl.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace orvante {
 namespace {
-
-// Runs the event loop until the condition holds (or gives up after a few seconds).
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 TEST(PlayingBadgeTest, HiddenRedBadgeThatShowsWavProgressEveryHalfSecond) {
     QWidget panel;
@@ -54,11 +39,11 @@ TEST(PlayingBadgeTest, HiddenRedBadgeThatShowsWavProgressEveryHalfSecond) {
     EXPECT_TRUE(badge.isVisible());
     EXPECT_TRUE(badge.timer2().isActive());
     EXPECT_EQ(badge.text(), "Playing");
-    ASSERT_TRUE(waitFor([&] { return badge.text() == "37 % completed"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badge.text() == "37 % completed"; }));
     EXPECT_GE(badge.width(), badge.sizeHint().width()); // sized to its text
 
     media.setAnswer("status sound position", MciError::Ok, "1000");
-    ASSERT_TRUE(waitFor([&] { return badge.isHidden(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badge.isHidden(); }));
     EXPECT_FALSE(badge.timer2().isActive());
     EXPECT_EQ(badge.text(), "100 % completed");
     EXPECT_EQ(media.commands.mid(media.commands.size() - 2),
