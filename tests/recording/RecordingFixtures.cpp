@@ -5,6 +5,7 @@
 #include "midi/MidiOut.h"
 #include "sound/AudioEngine.h"
 #include "sound/SynthSource.h"
+#include "support/MidiFileBuilder.h"
 #include "support/SignalAnalysis.h"
 #include "support/WavHeaderCheck.h"
 
@@ -36,59 +37,19 @@ void ResetRecordingSound(SoundSystem& sound) {
     sound.engine().renderFrames(AudioEngine::SampleRate / 10);
 }
 
-namespace {
-void putBig(QByteArray& out, quint32 value, int size) {
-    for (int i = size - 1; i >= 0; --i) {
-        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-void putVariable(QByteArray& out, quint32 value) {
-    QByteArray bytes;
-    bytes.prepend(static_cast<char>(value & 0x7F));
-    while ((value >>= 7) != 0) {
-        bytes.prepend(static_cast<char>((value & 0x7F) | 0x80));
-    }
-    out.append(bytes);
-}
-} // namespace
-
 bool WriteMidiFile(const QString& fileName, int program, const std::vector<TimedNote>& notes) {
-    constexpr int kDivision = 480;            // ticks per quarter note
-    constexpr double kTicksPerSecond = 960.0; // at 120 beats a minute
-    struct Event {
-        qint64 tick;
-        QByteArray data;
-    };
-    std::vector<Event> events;
-    events.push_back({0, QByteArray("\xFF\x51\x03\x07\xA1\x20", 6)}); // 500,000 us a quarter
-    events.push_back({0, QByteArray{"\xC0"} + static_cast<char>(program)});
+    constexpr double kTicksPerSecond = 960.0; // 480 ticks a quarter note at 120 beats a minute
+    MidiFileBuilder midi(480);
+    const int track = midi.addTrack();
+    midi.tempo(track, 0, 500000);
+    midi.message(track, 0, 0xC0, static_cast<quint8>(program));
     for (const TimedNote& n : notes) {
         const auto on = static_cast<qint64>(std::lround(n.start * kTicksPerSecond));
         const auto off = static_cast<qint64>(std::lround((n.start + n.length) * kTicksPerSecond));
-        events.push_back({on, QByteArray{"\x90"} + static_cast<char>(n.pitch) + '\x64'});
-        events.push_back(
-            {off, QByteArray{"\x80"} + static_cast<char>(n.pitch) + QByteArray(1, '\0')});
+        midi.message(track, on, 0x90, static_cast<quint8>(n.pitch), 0x64);
+        midi.message(track, off, 0x80, static_cast<quint8>(n.pitch), 0);
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.tick < b.tick; });
-    QByteArray track;
-    qint64 tick = 0;
-    for (const Event& e : events) {
-        putVariable(track, static_cast<quint32>(e.tick - tick));
-        track.append(e.data);
-        tick = e.tick;
-    }
-    track.append(QByteArray("\x00\xFF\x2F\x00", 4));
-    QByteArray file("MThd");
-    putBig(file, 6, 4);
-    putBig(file, 0, 2);
-    putBig(file, 1, 2);
-    putBig(file, kDivision, 2);
-    file.append("MTrk");
-    putBig(file, static_cast<quint32>(track.size()), 4);
-    file.append(track);
-    QFile out(fileName);
-    return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+    return midi.write(fileName, 0);
 }
 
 QString WriteDiscImage(const QString& dir, const std::vector<ToneTrack>& tracks) {
