@@ -52,38 +52,6 @@ bool WriteMidiFile(const QString& fileName, int program, const std::vector<Timed
     return midi.write(fileName, 0);
 }
 
-QString WriteDiscImage(const QString& dir, const std::vector<ToneTrack>& tracks) {
-    QByteArray bin;
-    QByteArray cue = "FILE \"disc.bin\" BINARY\r\n";
-    int sector = 0;
-    int number = 1;
-    for (const ToneTrack& t : tracks) {
-        cue += QStringLiteral("  TRACK %1 AUDIO\r\n    INDEX 01 %2:%3:%4\r\n")
-                   .arg(number++, 2, 10, QLatin1Char('0'))
-                   .arg(sector / (75 * 60), 2, 10, QLatin1Char('0'))
-                   .arg((sector / 75) % 60, 2, 10, QLatin1Char('0'))
-                   .arg(sector % 75, 2, 10, QLatin1Char('0'))
-                   .toLatin1();
-        const int frames = t.sectors * 588;
-        for (int i = 0; i < frames; ++i) {
-            const double v = 0.5 * std::sin(2.0 * std::numbers::pi * t.hz * i / 44100.0);
-            const auto s = static_cast<qint16>(std::lround(v * 32767.0));
-            for (int c = 0; c < 2; ++c) {
-                bin.append(static_cast<char>(s & 0xFF));
-                bin.append(static_cast<char>((s >> 8) & 0xFF));
-            }
-        }
-        sector += t.sectors;
-    }
-    QFile binFile(QDir(dir).filePath(QStringLiteral("disc.bin")));
-    QFile cueFile(QDir(dir).filePath(QStringLiteral("disc.cue")));
-    if (!binFile.open(QIODevice::WriteOnly) || binFile.write(bin) != bin.size() ||
-        !cueFile.open(QIODevice::WriteOnly) || cueFile.write(cue) != cue.size()) {
-        return QString();
-    }
-    return cueFile.fileName();
-}
-
 void MediaRecordingHost::PlayMidiFile(const QString& fileName) {
     FakeRecordingHost::PlayMidiFile(fileName);
     orvante::PlayMidiFile(m_media, fileName);

@@ -3,6 +3,7 @@
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingStudio.h"
 #include "sound/SoundSystem.h"
+#include "support/DiscImage.h"
 #include "support/FakeRecordingHost.h"
 #include "support/FileFlowFakes.h"
 #include "support/WavFile.h"
@@ -27,14 +28,6 @@ struct TimedNote {
 
 // A type-0 Standard MIDI file at 120 beats a minute on channel 1 with the given program.
 bool WriteMidiFile(const QString& fileName, int program, const std::vector<TimedNote>& notes);
-
-// A disc image (.cue and .bin of 16-bit stereo audio), one sine per track; returns the cue
-// sheet's path, empty on failure.
-struct ToneTrack {
-    double hz;
-    int sectors; // 75 to a second
-};
-QString WriteDiscImage(const QString& dir, const std::vector<ToneTrack>& tracks);
 
 // The studio's host with the real media sources of the sound system.
 class MediaRecordingHost : public testing::FakeRecordingHost {

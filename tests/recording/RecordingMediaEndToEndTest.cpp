@@ -79,7 +79,8 @@ TEST_F(RecordingMediaEndToEndTest, MidiFileIsRecordedWithItsNotesAtTheirTimes) {
 
 TEST_F(RecordingMediaEndToEndTest, CdTrackIsRecordedFromItsStartAndPlaysOnAfterStop) {
     // Track 2 (660 Hz, 1 s) is recorded, and track 3 (880 Hz) follows it.
-    const QString cue = WriteDiscImage(dir.path(), {{330.0, 75}, {660.0, 75}, {880.0, 75}});
+    const QString cue =
+        WriteDiscImage(dir.path(), QStringLiteral("disc"), {{330.0, 75}, {660.0, 75}, {880.0, 75}});
     ASSERT_FALSE(cue.isEmpty());
     qputenv("ORVANTE_CD_IMAGE", cue.toLocal8Bit());
     host.cd = true;

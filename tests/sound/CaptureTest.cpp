@@ -1,4 +1,3 @@
-#include "MediaFixtures.h"
 #include "SoundTestSystem.h"
 #include "media/MediaControl.h"
 #include "media/MediaPlayer.h"

@@ -1,7 +1,7 @@
-#include "MediaFixtures.h"
 #include "SoundTestSystem.h"
 #include "media/MediaControl.h"
 #include "media/MediaPlayer.h"
+#include "support/DiscImage.h"
 #include "support/SignalAnalysis.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "MediaFixtures.h"
 #include "SoundTestSystem.h"
 #include "media/MediaControl.h"
 #include "media/MediaPlayer.h"
+#include "support/MidiFileBuilder.h"
 #include "support/SignalAnalysis.h"
 #include "support/WavFile.h"
 

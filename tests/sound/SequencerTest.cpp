@@ -1,9 +1,9 @@
-#include "MediaFixtures.h"
 #include "SoundTestSystem.h"
 #include "media/MediaControl.h"
 #include "media/MediaPlayer.h"
 #include "sound/MidiFileReader.h"
 #include "sound/SynthSource.h"
+#include "support/MidiFileBuilder.h"
 #include "support/SignalAnalysis.h"
 
 #include <QTemporaryDir>

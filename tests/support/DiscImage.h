@@ -1,10 +1,6 @@
 #pragma once
 
-#include "support/MidiFileBuilder.h"
-
-#include <QByteArray>
 #include <QString>
-#include <QtGlobal>
 #include <vector>
 
 namespace orvante::test {

@@ -1,8 +1,7 @@
-#include "MediaFixtures.h"
+#include "support/DiscImage.h"
 
 #include <QDir>
 #include <QFile>
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
