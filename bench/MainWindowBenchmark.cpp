@@ -1,8 +1,8 @@
 // Main window construction: from the end of the start window's wait to the window shown
 // (building every control, loading the artwork, filling the lists, opening the MIDI output).
 // Goal: under 300 ms. Run with QT_QPA_PLATFORM=offscreen for a headless figure.
-#include "app/Artwork.h"
 #include "app/MainWindow.h"
+#include "look/Artwork.h"
 #include "media/MediaControl.h"
 #include "midi/NullMidiPort.h"
 

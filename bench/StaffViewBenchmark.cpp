@@ -1,5 +1,5 @@
 // Painting and scrolling the four staves, and lengthening the score, at 34 and 100,000 columns.
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "score/PitchGrid.h"
 #include "score/ScoreDocument.h"
 #include "staff/NoteEntry.h"

@@ -2,10 +2,10 @@
 // sound device): many Play/Stop cycles and many recordings of a short score, printing the
 // process's resident memory along the way and every error met. Run by scripts/soak.sh.
 //   SoakDriver [--cycles N] [--recordings N]
-#include "app/Artwork.h"
 #include "app/ControlPanel.h"
 #include "app/ProgramWindow.h"
 #include "files/UserPrompt.h"
+#include "look/Artwork.h"
 #include "playback/ScorePlayer.h"
 #include "recording/RecordingStudio.h"
 #include "recording/ui/RecordWindow.h"

@@ -16,8 +16,6 @@ struct AppInfo {
     static QString homepage() { return QStringLiteral("https://orvante.invalid/"); }
     static QString introSoundFile() { return QStringLiteral("BEETH5.WAV"); }
     static QString instrumentFile() { return QStringLiteral("instrmid.txt"); }
-    // Folder of the artwork, beside the program.
-    static QString artFolder() { return QStringLiteral("art"); }
 };
 
 } // namespace orvante

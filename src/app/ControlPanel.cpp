@@ -1,11 +1,11 @@
 #include "app/ControlPanel.h"
 
-#include "app/Artwork.h"
-#include "app/BgrColor.h"
-#include "app/Fonts.h"
-#include "app/PictureButton.h"
-#include "app/Twips.h"
 #include "guidance/ui/MessagePanel.h"
+#include "look/Artwork.h"
+#include "look/BgrColor.h"
+#include "look/Fonts.h"
+#include "look/PictureButton.h"
+#include "look/Twips.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

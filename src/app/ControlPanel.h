@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PictureImage.h"
+#include "look/PictureImage.h"
 
 #include <QList>
 #include <QString>

@@ -1,22 +1,22 @@
 #include "app/MainWindow.h"
 
 #include "app/AppInfo.h"
-#include "app/Artwork.h"
-#include "app/BgrColor.h"
 #include "app/ControlPanel.h"
-#include "app/Fonts.h"
+#include "app/StaffInstaller.h"
 #include "app/StartWindow.h"
-#include "app/Twips.h"
 #include "guidance/ui/CaptionController.h"
 #include "guidance/ui/GuidanceController.h"
 #include "guidance/ui/MessagePanel.h"
+#include "look/Artwork.h"
+#include "look/BgrColor.h"
+#include "look/Fonts.h"
+#include "look/Twips.h"
 #include "media/MediaControl.h"
 #include "media/MediaPlayer.h"
 #include "midi/DeviceList.h"
 #include "midi/InstrumentList.h"
 #include "midi/MidiOut.h"
 #include "score/ScoreDocument.h"
-#include "staff/ui/StaffInstaller.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/ProgramWindow.h"
 
 #include "app/ControlPanel.h"
-#include "app/PictureImage.h"
 #include "files/ui/FileDialogController.h"
+#include "look/PictureImage.h"
 #include "recording/ui/RecordWindowLauncher.h"
 #include "staff/ui/StaffController.h"
 

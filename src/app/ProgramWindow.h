@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "app/RecordingController.h"
 #include "files/ui/FileCommands.h"
 #include "playback/ui/ExportCommands.h"
 #include "playback/ui/PlaybackController.h"
-#include "recording/ui/RecordingController.h"
 
 namespace orvante {
 

@@ -1,12 +1,12 @@
 #include "app/StartWindow.h"
 
 #include "app/AppInfo.h"
-#include "app/Artwork.h"
-#include "app/Fonts.h"
-#include "app/PictureButton.h"
-#include "app/PictureImage.h"
-#include "app/Twips.h"
 #include "guidance/ui/WindowShape.h"
+#include "look/Artwork.h"
+#include "look/Fonts.h"
+#include "look/PictureButton.h"
+#include "look/PictureImage.h"
+#include "look/Twips.h"
 #include "media/MediaPlayer.h"
 
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "ScreenPlaces.h"
 
 #include "app/MainWindow.h"
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "staff/StaffLayout.h"
 #include "staff/VoicePanelLayout.h"
 

@@ -1,9 +1,9 @@
 #include "DesktopTest.h"
 #include "app/AppInfo.h"
-#include "app/Artwork.h"
 #include "app/StartWindow.h"
-#include "app/Twips.h"
 #include "guidance/ui/WindowShape.h"
+#include "look/Artwork.h"
+#include "look/Twips.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,5 +1,7 @@
 #include "support/RecordingMidiPort.h"
 
+#include "midi/MidiOut.h"
+
 namespace orvante {
 
 RecordingMidiPort::RecordingMidiPort(QStringList deviceNames) : m_names(std::move(deviceNames)) {}
@@ -65,5 +67,47 @@ QList<quint32> RecordingMidiPort::packed() const {
         values.append(m.packed);
     return values;
 }
+
+namespace test {
+
+std::vector<std::string> describeMessages(const RecordingMidiPort& port) {
+    std::vector<std::string> out;
+    const QList<quint32> packed = port.packed();
+    for (qsizetype i = 0; i < packed.size(); ++i) {
+        // The 32 silence messages: controllers 120 and 123 on channels 0..15.
+        bool silence = i + 32 <= packed.size();
+        for (int k = 0; silence && k < 32; ++k) {
+            const int channel = k / 2;
+            const quint32 expected =
+                MidiOut::PackShortMessage(176 + channel, k % 2 == 0 ? 120 : 123, 0);
+            silence = packed[i + k] == expected;
+        }
+        if (silence) {
+            out.emplace_back("all off");
+            i += 31;
+            continue;
+        }
+        const int status = static_cast<int>(packed[i] & 0xFF);
+        const int d1 = static_cast<int>((packed[i] >> 8) & 0xFF);
+        const int d2 = static_cast<int>((packed[i] >> 16) & 0xFF);
+        const std::string channel = std::to_string(status & 0x0F);
+        switch (status & 0xF0) {
+        case 0x90:
+            out.push_back("on " + channel + " " + std::to_string(d1) + " " + std::to_string(d2));
+            break;
+        case 0xB0:
+            out.push_back("cc " + channel + " " + std::to_string(d1) + " " + std::to_string(d2));
+            break;
+        case 0xC0:
+            out.push_back("program " + channel + " " + std::to_string(d1));
+            break;
+        default:
+            out.push_back("status " + std::to_string(status));
+        }
+    }
+    return out;
+}
+
+} // namespace test
 
 } // namespace orvante

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace orvante {
 
@@ -51,5 +53,14 @@ private:
     std::optional<qint64> m_clock;
     MidiHandle m_nextHandle = 1;
 };
+
+namespace test {
+
+// The MIDI messages sent so far, as text: "on <channel> <note> <velocity>" for note messages
+// (a note off is a note on with velocity 0), "all off" for a complete run of the 32 silence
+// messages, "cc <channel> <controller> <value>" and "program <channel> <program>" otherwise.
+std::vector<std::string> describeMessages(const RecordingMidiPort& port);
+
+} // namespace test
 
 } // namespace orvante

@@ -1,11 +1,11 @@
 #include "files/ui/OpenDialog.h"
 
-#include "app/Twips.h"
 #include "files/FileNameCase.h"
 #include "files/UserPrompt.h"
 #include "files/ui/DriveList.h"
 #include "files/ui/FileList.h"
 #include "files/ui/FolderList.h"
+#include "look/Twips.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "guidance/ui/CaptionController.h"
 
-#include "app/Twips.h"
 #include "guidance/ui/CaptionTip.h"
+#include "look/Twips.h"
 #include "staff/StaffLayout.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "guidance/ui/CaptionTip.h"
 
-#include "app/Twips.h"
 #include "guidance/CaptionTable.h"
+#include "look/Twips.h"
 
 #include <QEvent>
 #include <QFontMetrics>

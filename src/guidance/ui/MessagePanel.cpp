@@ -1,7 +1,7 @@
 #include "guidance/ui/MessagePanel.h"
 
-#include "app/BgrColor.h"
-#include "app/Twips.h"
+#include "look/BgrColor.h"
+#include "look/Twips.h"
 
 #include <QLabel>
 #include <QTimer>

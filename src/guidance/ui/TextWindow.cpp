@@ -1,7 +1,7 @@
 #include "guidance/ui/TextWindow.h"
 
-#include "app/Twips.h"
 #include "guidance/TextWindowLayout.h"
+#include "look/Twips.h"
 
 #include <QFrame>
 #include <QIcon>

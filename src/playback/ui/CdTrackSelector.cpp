@@ -1,6 +1,6 @@
 #include "playback/ui/CdTrackSelector.h"
 
-#include "app/Twips.h"
+#include "look/Twips.h"
 
 #include <QLineEdit>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "playback/ui/PlayingBadge.h"
 
-#include "app/Twips.h"
+#include "look/Twips.h"
 
 namespace orvante {
 

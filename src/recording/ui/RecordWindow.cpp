@@ -1,14 +1,14 @@
 #include "recording/ui/RecordWindow.h"
 
-#include "app/Artwork.h"
-#include "app/BgrColor.h"
-#include "app/Fonts.h"
-#include "app/PictureImage.h"
-#include "app/Twips.h"
 #include "files/ui/MessageBoxPrompt.h"
 #include "guidance/RecordingHelpText.h"
 #include "guidance/ui/WindowDragger.h"
 #include "guidance/ui/WindowShape.h"
+#include "look/Artwork.h"
+#include "look/BgrColor.h"
+#include "look/Fonts.h"
+#include "look/PictureImage.h"
+#include "look/Twips.h"
 #include "recording/RecordingFormat.h"
 
 #include <QCloseEvent>

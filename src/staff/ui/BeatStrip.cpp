@@ -1,6 +1,6 @@
 #include "staff/ui/BeatStrip.h"
 
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "score/Score.h"
 #include "score/ScoreDocument.h"
 #include "staff/StaffLayout.h"

@@ -1,7 +1,7 @@
 #include "staff/ui/EditingButtons.h"
 
-#include "app/Artwork.h"
-#include "app/PictureButton.h"
+#include "look/Artwork.h"
+#include "look/PictureButton.h"
 #include "staff/VoicePanelLayout.h"
 #include "staff/ui/VoicePanel.h"
 

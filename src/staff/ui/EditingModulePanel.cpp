@@ -1,6 +1,6 @@
 #include "staff/ui/EditingModulePanel.h"
 
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "score/ScoreDocument.h"
 #include "staff/ui/BoxTextEdit.h"
 #include "staff/ui/StaffPalette.h"

@@ -1,6 +1,6 @@
 #include "staff/ui/NumberStrip.h"
 
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "score/Score.h"
 #include "staff/StaffLayout.h"
 #include "staff/ui/StaffPalette.h"

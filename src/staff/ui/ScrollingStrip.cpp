@@ -1,6 +1,6 @@
 #include "staff/ui/ScrollingStrip.h"
 
-#include "app/Twips.h"
+#include "look/Twips.h"
 
 #include <QEvent>
 #include <QPaintEvent>

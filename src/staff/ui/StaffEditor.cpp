@@ -1,7 +1,7 @@
 #include "staff/ui/StaffEditor.h"
 
-#include "app/Twips.h"
 #include "editing/ScoreLength.h"
+#include "look/Twips.h"
 #include "score/ScoreDocument.h"
 #include "staff/StaffLayout.h"
 #include "staff/ui/BeatStrip.h"

@@ -1,6 +1,6 @@
 #include "staff/ui/StaffView.h"
 
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "score/PitchGrid.h"
 #include "score/Score.h"
 #include "staff/NoteEntry.h"

@@ -1,6 +1,6 @@
 #include "staff/ui/VoicePanel.h"
 
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "score/ScoreDocument.h"
 #include "staff/VoicePanelLayout.h"
 #include "staff/ui/BoxTextEdit.h"

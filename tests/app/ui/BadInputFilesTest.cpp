@@ -2,12 +2,12 @@
 // user takes them: the file dialog's OK, Play and Stop, and a recording in the recording window.
 // Each either gives a clear message or has its lenient result, never a crash or a hang, and the
 // score on the staves survives every attempt that does not load a score.
-#include "app/Artwork.h"
 #include "app/ControlPanel.h"
 #include "app/ProgramWindow.h"
 #include "files/ScoreFile.h"
 #include "files/ui/FileDialogController.h"
 #include "files/ui/OpenDialog.h"
+#include "look/Artwork.h"
 #include "playback/ui/PlayingBadge.h"
 #include "recording/RecordingStudio.h"
 #include "recording/ui/RecordWindow.h"

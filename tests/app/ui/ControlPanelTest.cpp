@@ -1,10 +1,10 @@
 #include "app/ControlPanel.h"
 
-#include "app/Artwork.h"
-#include "app/PictureButton.h"
-#include "app/PictureImage.h"
-#include "app/Twips.h"
 #include "guidance/ui/MessagePanel.h"
+#include "look/Artwork.h"
+#include "look/PictureButton.h"
+#include "look/PictureImage.h"
+#include "look/Twips.h"
 #include "support/MouseEvents.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // Renders the start window and the main window. With ORVANTE_SCREENSHOT_DIR set, the pictures
 // are saved there for review (scripts/screenshots.sh); either way the renders are checked for
 // the colours that must be on screen.
-#include "app/Artwork.h"
 #include "app/ControlPanel.h"
 #include "app/MainWindow.h"
 #include "app/StartWindow.h"
-#include "app/Twips.h"
 #include "guidance/ui/WindowShape.h"
+#include "look/Artwork.h"
+#include "look/Twips.h"
 #include "score/PitchGrid.h"
 #include "score/Score.h"
 #include "score/ScoreDocument.h"

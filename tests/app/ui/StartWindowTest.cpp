@@ -1,8 +1,8 @@
 #include "app/StartWindow.h"
 
 #include "app/AppInfo.h"
-#include "app/Artwork.h"
-#include "app/Twips.h"
+#include "look/Artwork.h"
+#include "look/Twips.h"
 #include "support/MouseEvents.h"
 
 #include <QElapsedTimer>

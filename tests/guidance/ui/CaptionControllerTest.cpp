@@ -2,8 +2,8 @@
 
 #include "../GuidanceTestPrinters.h"
 #include "FakeMainWindow.h"
-#include "app/Twips.h"
 #include "guidance/ui/CaptionTip.h"
+#include "look/Twips.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>

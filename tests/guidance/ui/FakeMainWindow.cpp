@@ -1,6 +1,6 @@
 #include "FakeMainWindow.h"
 
-#include "app/Twips.h"
+#include "look/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "guidance/ui/GuidanceController.h"
 
 #include "../GuidanceTestPrinters.h"
-#include "app/Twips.h"
 #include "guidance/CopyrightText.h"
 #include "guidance/HelpText.h"
 #include "guidance/ui/TextWindow.h"
+#include "look/Twips.h"
 
 #include <QAction>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "playback/MediaSources.h"
 #include "playback/ui/CdTrackSelector.h"
 #include "playback/ui/PlayingBadge.h"

@@ -1,6 +1,6 @@
 #include "recording/ui/RecordWindow.h"
 
-#include "app/Artwork.h"
+#include "look/Artwork.h"
 #include "recording/RecordingFormat.h"
 #include "recording/ui/RecordWindowLauncher.h"
 #include "support/FakeMediaControl.h"

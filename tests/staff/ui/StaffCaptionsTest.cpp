@@ -1,9 +1,9 @@
 #include "staff/ui/StaffCaptions.h"
 
 #include "StaffFixture.h"
-#include "app/Twips.h"
 #include "guidance/ui/CaptionController.h"
 #include "guidance/ui/CaptionTip.h"
+#include "look/Twips.h"
 #include "staff/ui/BeatStrip.h"
 #include "staff/ui/NumberStrip.h"
 #include "staff/ui/StaffController.h"

@@ -1,7 +1,7 @@
 #include "staff/ui/StaffController.h"
 
 #include "StaffFixture.h"
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "score/PitchGrid.h"
 #include "staff/ui/BoxTextEdit.h"
 #include "staff/ui/StaffEditor.h"

@@ -15,11 +15,6 @@
 
 namespace orvante::test {
 
-// The MIDI messages sent so far, as text: "on <channel> <note> <velocity>" for note messages
-// (a note off is a note on with velocity 0), "all off" for a complete run of the 32 silence
-// messages, "cc <channel> <controller> <value>" and "program <channel> <program>" otherwise.
-std::vector<std::string> describeMessages(const RecordingMidiPort& port);
-
 // A window with the four staff containers where the main window has them, filled by a
 // StaffEditor over a fresh document; switches as at start (Test note and Captions on).
 class StaffFixture : public ::testing::Test {

@@ -1,5 +1,5 @@
 #include "StaffFixture.h"
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "score/PitchGrid.h"
 #include "staff/ui/BeatStrip.h"
 #include "staff/ui/NumberStrip.h"

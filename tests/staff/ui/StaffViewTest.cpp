@@ -1,7 +1,7 @@
 #include "staff/ui/StaffView.h"
 
 #include "StaffFixture.h"
-#include "app/Twips.h"
+#include "look/Twips.h"
 #include "score/PitchGrid.h"
 #include "staff/StaffLayout.h"
 #include "staff/ui/NumberStrip.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ArtPicture.h"
+#include "look/ArtPicture.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/PictureImage.h"
+#include "look/PictureImage.h"
 
 #include <QPainter>
 

@@ -1,6 +1,4 @@
-#include "app/Artwork.h"
-
-#include "app/AppInfo.h"
+#include "look/Artwork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,12 +27,13 @@ ArtPicture Artwork::picture(const QString& name) {
 }
 
 QString Artwork::defaultFolder() {
+    static const QString kArtFolderName = QStringLiteral("art");
     const QString besideProgram =
-        QDir(QCoreApplication::applicationDirPath()).filePath(AppInfo::artFolder());
+        QDir(QCoreApplication::applicationDirPath()).filePath(kArtFolderName);
     if (QFileInfo(besideProgram).isDir()) {
         return besideProgram;
     }
-    return QDir::current().filePath(AppInfo::artFolder());
+    return QDir::current().filePath(kArtFolderName);
 }
 
 } // namespace orvante

@@ -1,4 +1,4 @@
-#include "staff/ui/StaffInstaller.h"
+#include "app/StaffInstaller.h"
 
 #include "app/ControlPanel.h"
 #include "app/MainWindow.h"

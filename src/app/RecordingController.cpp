@@ -1,4 +1,4 @@
-#include "recording/ui/RecordingController.h"
+#include "app/RecordingController.h"
 
 #include "app/ControlPanel.h"
 #include "app/MainWindow.h"

@@ -1,7 +1,7 @@
-#include "app/PictureButton.h"
+#include "look/PictureButton.h"
 
-#include "app/PictureImage.h"
-#include "app/Twips.h"
+#include "look/PictureImage.h"
+#include "look/Twips.h"
 
 #include <QEvent>
 #include <QMouseEvent>

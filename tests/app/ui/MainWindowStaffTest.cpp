@@ -1,10 +1,10 @@
-#include "StaffFixture.h"
-#include "app/Artwork.h"
 #include "app/ControlPanel.h"
 #include "app/MainWindow.h"
-#include "app/PictureButton.h"
-#include "app/PictureImage.h"
+#include "look/Artwork.h"
+#include "look/PictureButton.h"
+#include "look/PictureImage.h"
 #include "score/PitchGrid.h"
+#include "score/ScoreDocument.h"
 #include "staff/ui/BeatStrip.h"
 #include "staff/ui/NumberStrip.h"
 #include "staff/ui/StaffController.h"
@@ -12,6 +12,7 @@
 #include "staff/ui/StaffView.h"
 #include "support/FakeMediaControl.h"
 #include "support/MouseEvents.h"
+#include "support/RecordingMidiPort.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace orvante;
 using namespace orvante::test;

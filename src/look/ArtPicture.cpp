@@ -1,4 +1,4 @@
-#include "app/ArtPicture.h"
+#include "look/ArtPicture.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
