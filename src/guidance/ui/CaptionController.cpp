@@ -2,7 +2,6 @@
 
 #include "guidance/ui/CaptionTip.h"
 #include "look/Twips.h"
-#include "staff/StaffLayout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -88,11 +87,12 @@ bool CaptionController::showCaptionFor(const QString& name, int index,
     return entry != nullptr && m_tipAlive && m_tip.showEntry(*entry, geometry, captionsOn());
 }
 
-bool CaptionController::showStripCaption(const QString& name, int index, int stripLeft) {
+bool CaptionController::showStripCaption(const QString& name, int index, int stripLeft,
+                                         int captionTop) {
     CaptionGeometry g;
     g.localLeft = stripLeft;
     g.localTop = 0; // column numbers and beat boxes stand at the top of their strips
-    g.parentTop = StaffLayout::kBeatStrip[0].top; // the beat captions stand below voice 1's strip
+    g.parentTop = captionTop;
     return showCaptionFor(name, index, g);
 }
 

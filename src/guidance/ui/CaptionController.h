@@ -38,8 +38,9 @@ public:
 
     // The caption of a column element drawn in a scrolling strip (the column numbers "Num" above
     // voice 1 and the beat boxes "TimeX".."TimeX4"), from its left edge inside its strip in
-    // twips, which scrolling does not change. Only voice 1's beat boxes have a caption.
-    bool showStripCaption(const QString& name, int index, int stripLeft);
+    // twips, which scrolling does not change. Only voice 1's beat boxes have a caption; their
+    // captions stand below voice 1's strip, whose top (in twips) is captionTop.
+    bool showStripCaption(const QString& name, int index, int stripLeft, int captionTop);
 
     bool captionsOn() const;
 

@@ -221,16 +221,18 @@ TEST_F(CaptionControllerTest, DrawnElementsReportThemselves) {
         controller.showCaptionFor(QStringLiteral("Num"), 0, CaptionGeometry{1590, 1250, 0, 0, 0}));
     expectTipAt(1350, 1475);
 
-    // The staff editor's hover report: the element's left inside its strip.
-    EXPECT_TRUE(controller.showStripCaption(QStringLiteral("Num"), 9, 225 * 9));
+    // The staff editor's hover report: the element's left inside its strip, and the top of
+    // voice 1's beat strip (1310 twips into its staff), below which the captions stand.
+    const int beatStripTop = 1310;
+    EXPECT_TRUE(controller.showStripCaption(QStringLiteral("Num"), 9, 225 * 9, beatStripTop));
     EXPECT_EQ(tipText(), QStringLiteral("Note number  "));
     expectTipAt(225 * 9 + 1350, 1475);
-    EXPECT_TRUE(controller.showStripCaption(QStringLiteral("TimeX"), 100, 225 * 99));
+    EXPECT_TRUE(controller.showStripCaption(QStringLiteral("TimeX"), 100, 225 * 99, beatStripTop));
     EXPECT_EQ(tipText(), QStringLiteral("Beat setting  "));
     expectTipAt(225 * 99 + 1350, 2785);
 
     tip().hideCaption();
-    EXPECT_FALSE(controller.showStripCaption(QStringLiteral("TimeX2"), 5, 900));
+    EXPECT_FALSE(controller.showStripCaption(QStringLiteral("TimeX2"), 5, 900, beatStripTop));
     EXPECT_FALSE(controller.showCaptionFor(QStringLiteral("TimeX3"), 5,
                                            CaptionGeometry{1590, 5190, 900, 0, 1170}));
     EXPECT_FALSE(tip().isVisible());
