@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 namespace orvante {
 
 namespace {
 constexpr int BlockFrames = 256;
-constexpr auto Tick = std::chrono::milliseconds(2);
 } // namespace
 
 NullClockOutput::NullClockOutput(AudioEngine& engine)
@@ -18,16 +18,26 @@ NullClockOutput::NullClockOutput(AudioEngine& engine)
 }
 
 NullClockOutput::~NullClockOutput() {
-    m_stop.store(true);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
     m_thread.join();
 }
 
 void NullClockOutput::run() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
+    const auto timeOfFrame = [start](qint64 frame) {
+        // Rounded up: a wake-up before the frame is due would find nothing to do.
+        return start + std::chrono::microseconds((frame * 1000000 + AudioEngine::SampleRate - 1) /
+                                                 AudioEngine::SampleRate);
+    };
     qint64 consumed = 0;
-    auto next = start;
-    while (!m_stop.load(std::memory_order_relaxed)) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop) {
+        lock.unlock();
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         // Stay one block ahead of the wall clock, like a device buffer.
@@ -35,12 +45,14 @@ void NullClockOutput::run() {
         // After a long stall (a suspended machine) skip ahead instead of rendering a burst.
         if (due - consumed > AudioEngine::SampleRate / 2)
             consumed = due - BlockFrames;
-        while (consumed + BlockFrames <= due && !m_stop.load(std::memory_order_relaxed)) {
+        while (consumed + BlockFrames <= due) {
             m_engine.render(m_buffer.data(), BlockFrames);
             consumed += BlockFrames;
         }
-        next += Tick;
-        std::this_thread::sleep_until(next);
+        lock.lock();
+        // Asleep until the next block is due, as a device would call for it; only the end wakes
+        // the thread earlier.
+        m_wake.wait_until(lock, timeOfFrame(consumed), [this] { return m_stop; });
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include "sound/AudioOutput.h"
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,7 +25,9 @@ private:
 
     AudioEngine& m_engine;
     std::vector<float> m_buffer;
-    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
     std::thread m_thread;
 };
 

@@ -4,6 +4,7 @@
 #include "sound/SoundFontLocator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fluidsynth.h>
 
 namespace orvante {
@@ -28,6 +29,12 @@ bool isNoteMessage(quint32 packed) {
     const quint32 kind = packed & 0xF0;
     return kind == 0x80 || kind == 0x90;
 }
+
+// Below the smallest step of a 16-bit sample: output this quiet is silence in every format.
+constexpr float QuietLevel = 1.0f / 65536.0f;
+// How long the output stays that quiet, with no voice left, before the synthesizer sleeps:
+// longer than the reverb's and the chorus's delay lines, so that no tail is still on its way.
+constexpr qint64 QuietFramesBeforeSleep = AudioEngine::SampleRate / 2;
 
 // Louder than the library default (0.2): four voices at full velocity still stay below clipping.
 constexpr double Gain = 0.5;
@@ -182,6 +189,8 @@ void SynthSource::mixInto(float* stereo, int frames, qint64 startFrame) {
     drainQueue(startFrame);
     if (!m_synth)
         return;
+    if (m_asleep && !wakeFor(startFrame, frames))
+        return;
     qint64 position = startFrame;
     const qint64 end = startFrame + frames;
     while (position < end) {
@@ -192,15 +201,43 @@ void SynthSource::mixInto(float* stereo, int frames, qint64 startFrame) {
         const qint64 stop =
             m_pending.empty() ? end : std::min(end, blockStart(m_pending.front().frame));
         const int count = static_cast<int>(stop - position);
-        float* scratch = m_scratch.data();
-        fluid_synth_write_float(m_synth, count, scratch, 0, 2, scratch, 1, 2);
+        render(stereo + (position - startFrame) * AudioEngine::Channels, count);
         if (count > 0)
             m_silencedChannels = 0;
-        float* out = stereo + (position - startFrame) * AudioEngine::Channels;
-        for (int i = 0; i < count * AudioEngine::Channels; ++i)
-            out[i] += scratch[i];
         position = stop;
     }
+    if (m_pending.empty() && m_quietFrames >= QuietFramesBeforeSleep &&
+        fluid_synth_get_active_voice_count(m_synth) == 0)
+        m_asleep = true;
+}
+
+void SynthSource::render(float* stereo, int frames) {
+    float* scratch = m_scratch.data();
+    fluid_synth_write_float(m_synth, frames, scratch, 0, 2, scratch, 1, 2);
+    m_synthFrame += frames;
+    float loudest = 0.0f;
+    for (int i = 0; i < frames * AudioEngine::Channels; ++i) {
+        stereo[i] += scratch[i];
+        loudest = std::max(loudest, std::fabs(scratch[i]));
+    }
+    m_quietFrames = loudest < QuietLevel ? m_quietFrames + frames : 0;
+}
+
+bool SynthSource::wakeFor(qint64 startFrame, int frames) {
+    if (m_pending.empty() || blockStart(m_pending.front().frame) >= startFrame + frames)
+        return false;
+    // The synthesizer works in blocks of 64 frames and a message takes effect at the start of
+    // one, so its blocks must begin where the engine's do. The frames slept through are not
+    // rendered; rendering (and dropping) the few that the difference leaves over a whole number
+    // of blocks brings the two back into step.
+    const auto behind =
+        static_cast<int>(((startFrame - m_synthFrame) % BlockFrames + BlockFrames) % BlockFrames);
+    float* scratch = m_scratch.data();
+    fluid_synth_write_float(m_synth, behind, scratch, 0, 2, scratch, 1, 2);
+    m_synthFrame = startFrame;
+    m_quietFrames = 0;
+    m_asleep = false;
+    return true;
 }
 
 } // namespace orvante

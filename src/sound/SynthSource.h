@@ -41,6 +41,12 @@ public:
 
     void mixInto(float* stereo, int frames, qint64 startFrame) override;
 
+    // Audio thread: true while the synthesizer sleeps. It falls asleep once no voice sounds, no
+    // message waits and its output (reverb and chorus tails included) has stayed below the
+    // smallest step of a 16-bit sample for a while; it is not called at all while asleep, and the
+    // next message due wakes it in step with the engine's frames.
+    bool isAsleep() const { return m_asleep; }
+
 private:
     struct Event {
         qint64 frame = 0; // -1: as soon as possible
@@ -53,6 +59,8 @@ private:
     void insertPending(Event event);
     void cancelNotesAfter(int channel, qint64 frame);
     void apply(quint32 packed);
+    void render(float* stereo, int frames);
+    bool wakeFor(qint64 startFrame, int frames);
 
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;
@@ -65,6 +73,9 @@ private:
     std::vector<float> m_scratch;
     quint64 m_nextOrder = 0;
     quint16 m_silencedChannels = 0; // all sound off since the last rendered frames
+    bool m_asleep = false;
+    qint64 m_synthFrame = 0;  // the engine frame the synthesizer's next output frame belongs to
+    qint64 m_quietFrames = 0; // frames of output below the quiet level since the last sound
 };
 
 } // namespace orvante

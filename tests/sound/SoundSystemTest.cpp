@@ -92,8 +92,8 @@ TEST(SoundSystem, NullClockKeepsRealTimePace) {
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     const double frames = static_cast<double>(f1 - f0);
     const double wallFrames = seconds * AudioEngine::SampleRate;
-    // Never ahead of the wall clock by more than its one-block lead and the blocks between its
-    // 2 ms wake-ups: a clock that ran free would be seconds ahead.
+    // Never ahead of the wall clock by more than its one-block lead and a block or two of
+    // rounding: a clock that ran free would be seconds ahead.
     EXPECT_LE(frames, wallFrames + 4 * 256);
     // Not slower either. A busy machine can hold the clock's thread back for a moment, which
     // it makes up afterwards, so only a clock that really runs slow falls this far behind.

@@ -3,6 +3,8 @@
 #include "sound/SynthSource.h"
 #include "support/SignalAnalysis.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -125,6 +127,104 @@ TEST_F(SynthTest, SilenceCancelsNotesScheduledForLaterOnItsChannelOnly) {
     const auto onset = FindOnset(mono, 1e-4, 0, 1);
     ASSERT_TRUE(onset.has_value());  // channel 2's note still sounds ...
     EXPECT_GE(*onset, 30000u - 64u); // ... but channel 1's never did
+}
+
+// Renders in device-sized pieces until the synthesizer sleeps; the frames rendered, or nothing
+// when it is still awake after `limitSeconds`.
+std::optional<std::vector<float>> RenderUntilAsleep(SoundSystem& sound, int piece,
+                                                    double limitSeconds = 6.0) {
+    std::vector<float> rendered;
+    while (!sound.synth().isAsleep()) {
+        if (static_cast<double>(rendered.size()) >
+            limitSeconds * AudioEngine::SampleRate * AudioEngine::Channels)
+            return std::nullopt;
+        const std::vector<float> part = sound.engine().renderFrames(piece);
+        rendered.insert(rendered.end(), part.begin(), part.end());
+    }
+    return rendered;
+}
+
+TEST_F(SynthTest, SleepsOnlyOnceTheReverbTailHasDiedAway) {
+    out.SelectProgram(0, 0, 0);
+    out.ControlChange(0, 91, 127); // as much reverb as there is
+    out.NoteOn(0, 72, 127);
+    // A held note keeps it awake.
+    for (int i = 0; i < 20; ++i) {
+        sound.engine().renderFrames(441);
+        ASSERT_FALSE(sound.synth().isAsleep());
+    }
+    out.NoteOff(0, 72);
+    const auto tail = RenderUntilAsleep(sound, 256);
+    ASSERT_TRUE(tail.has_value()) << "still awake six seconds after the last note";
+    const std::vector<float> mono = ChannelOf(*tail);
+    const std::size_t tenth = AudioEngine::SampleRate / 10;
+    ASSERT_GT(mono.size(), 3 * tenth);
+    // The tail sounded on after the note's release and was over before the synthesizer slept.
+    EXPECT_GT(Peak(mono, tenth, 2 * tenth), 1e-3);
+    EXPECT_LT(Peak(mono, mono.size() - 2 * tenth), 1.0 / 65536.0);
+    // Asleep, it adds nothing at all.
+    EXPECT_EQ(Peak(ChannelOf(RenderSeconds(sound, 1.0))), 0.0);
+    EXPECT_TRUE(sound.synth().isAsleep());
+}
+
+// The first note after a pause starts exactly on the block of its frame, however the device's
+// pieces fell during the pause: its sound, from its block on, is the same frame for frame as
+// that of the same note played after no pause.
+TEST_F(SynthTest, FirstNoteAfterSleepLandsOnItsBlock) {
+    sound.synth().setEffectsEnabled(false);
+    out.SelectProgram(0, 0, 80);
+    const auto noteAt = [&](qint64 at, int piece) {
+        out.setMessageTime(at);
+        out.NoteOn(0, 69, 127);
+        out.setMessageTime(static_cast<qint64>(BlockOf(at)) + 4000); // the same block after it
+        out.NoteOff(0, 69);
+        out.setMessageTime(std::nullopt);
+        std::vector<float> rendered;
+        while (sound.engine().renderedFrames() < at + 6000) {
+            const std::vector<float> part = sound.engine().renderFrames(piece);
+            rendered.insert(rendered.end(), part.begin(), part.end());
+        }
+        return rendered;
+    };
+    const auto fromBlock = [](const std::vector<float>& stereo, qint64 renderedFrom, qint64 at) {
+        const std::vector<float> mono = ChannelOf(stereo, 0);
+        const auto begin =
+            static_cast<std::ptrdiff_t>(BlockOf(at)) - static_cast<std::ptrdiff_t>(renderedFrom);
+        return std::vector<float>(mono.begin() + begin, mono.begin() + begin + 5000);
+    };
+    // The reference: a warm-up note, then, once it has died away but before the synthesizer
+    // sleeps, the same note.
+    noteAt(sound.engine().renderedFrames() + 100, 256);
+    for (int silentPieces = 0; silentPieces < 10;)
+        silentPieces = Peak(sound.engine().renderFrames(256)) == 0.0 ? silentPieces + 1 : 0;
+    qint64 from = sound.engine().renderedFrames();
+    ASSERT_FALSE(sound.synth().isAsleep());
+    const std::vector<float> reference = fromBlock(noteAt(from + 300, 256), from, from + 300);
+    const auto referenceOnset = FindOnset(reference, 1e-4, 0, 1);
+    ASSERT_TRUE(referenceOnset.has_value());
+
+    struct Case {
+        int piece;     // frames the device asks for at a time
+        int pause;     // frames rendered asleep before the note is sent
+        int noteAfter; // frames from the moment it is sent to the note's frame (its block has
+                       // not begun yet: one already begun is missed and the next is taken)
+    };
+    for (const Case c :
+         {Case{256, 12345, 300}, Case{441, 44100, 64}, Case{1000, 777, 4000}, Case{64, 63, 2049}}) {
+        SCOPED_TRACE(testing::Message() << "piece " << c.piece << ", pause " << c.pause
+                                        << ", note after " << c.noteAfter);
+        ASSERT_TRUE(RenderUntilAsleep(sound, c.piece).has_value());
+        sound.engine().renderFrames(c.pause);
+        ASSERT_TRUE(sound.synth().isAsleep());
+        from = sound.engine().renderedFrames();
+        const qint64 at = from + c.noteAfter;
+        const std::vector<float> after = fromBlock(noteAt(at, c.piece), from, at);
+        EXPECT_EQ(FindOnset(after, 1e-4, 0, 1), referenceOnset);
+        double worst = 0.0;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            worst = std::max(worst, static_cast<double>(std::fabs(after[i] - reference[i])));
+        EXPECT_LT(worst, 1e-3 * Peak(reference));
+    }
 }
 
 TEST_F(SynthTest, DataBytesAreReadAsSevenBitsAndBadStatusIsRefused) {
