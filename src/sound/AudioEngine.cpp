@@ -39,6 +39,23 @@ std::vector<float> AudioEngine::renderFrames(int frames) {
     return buffer;
 }
 
+qint64 AudioEngine::clockFrame() const {
+    const qint64 rendered = renderedFrames();
+    const IdlePuller* puller = m_idlePuller.load(std::memory_order_acquire);
+    return puller ? std::max(rendered, puller->framesDue()) : rendered;
+}
+
+bool AudioEngine::isIdle() const {
+    return std::all_of(m_sources.begin(), m_sources.end(),
+                       [](const AudioSource* s) { return s->isIdle(); }) &&
+           std::all_of(m_taps.begin(), m_taps.end(), [](const AudioTap* t) { return t->isIdle(); });
+}
+
+void AudioEngine::wake() const {
+    if (IdlePuller* puller = m_idlePuller.load(std::memory_order_acquire))
+        puller->wake();
+}
+
 void AudioEngine::waitForRenderPass() const {
     const quint64 seen = m_renderSequence.load(std::memory_order_acquire);
     if ((seen & 1U) == 0)

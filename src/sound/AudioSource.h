@@ -10,6 +10,8 @@ class AudioSource {
 public:
     virtual ~AudioSource() = default;
     virtual void mixInto(float* stereo, int frames, qint64 startFrame) = 0;
+    // Audio thread: true when it adds nothing until something wakes the engine.
+    virtual bool isIdle() const { return false; }
 };
 
 // Sees the finished output mix (capture). Called on the audio thread.
@@ -17,6 +19,8 @@ class AudioTap {
 public:
     virtual ~AudioTap() = default;
     virtual void tap(const float* stereo, int frames, qint64 startFrame) = 0;
+    // Audio thread: true when it needs no frames until something wakes the engine.
+    virtual bool isIdle() const { return false; }
 };
 
 } // namespace orvante

@@ -33,6 +33,11 @@ public:
     void close() override;
 
     void tap(const float* stereo, int frames, qint64 startFrame) override;
+    // Idle unless recording or keeping a sound input current.
+    bool isIdle() const override {
+        return !m_recording.load(std::memory_order_acquire) &&
+               m_input.load(std::memory_order_acquire) == nullptr;
+    }
 
     // Sound from outside (the system's input) to record with the mix; nullptr for none. The
     // ring must stay alive until it is replaced.

@@ -27,6 +27,7 @@ public:
     void close() override;
 
     void mixInto(float* stereo, int frames, qint64 startFrame) override;
+    bool isIdle() const override { return !m_playing.load(std::memory_order_acquire); }
 
 private:
     void halt();

@@ -67,6 +67,7 @@ void SoundMediaControl::attachTaps() {
 
 void SoundMediaControl::setCaptureInput(FloatRing* input) {
     m_capture->setInput(input);
+    m_engine.wake();
 }
 
 MciResult SoundMediaControl::MciCommand(const QString& command, QString* reply) {
@@ -78,6 +79,7 @@ MciResult SoundMediaControl::MciCommand(const QString& command, QString* reply) 
     } else {
         try {
             result = run(*words, &answer);
+            m_engine.wake(); // a device that plays or records now needs frames
         } catch (const std::exception&) {
             result = MciError::NoSound; // out of memory and the like: refuse, carry on
         }

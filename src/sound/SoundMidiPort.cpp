@@ -70,11 +70,14 @@ MidiResult SoundMidiPort::shortMessage(MidiHandle handle, quint32 packed,
     const quint32 status = packed & 0xFF;
     if (status < 0x80 || (status >= 0xF0 && status != 0xFF))
         return MidiError::SendFailed; // data bytes, system messages other than reset
-    return m_synth.post(packed, atFrame) ? MidiError::Ok : MidiError::QueueFull;
+    if (!m_synth.post(packed, atFrame))
+        return MidiError::QueueFull;
+    m_engine.wake();
+    return MidiError::Ok;
 }
 
 std::optional<qint64> SoundMidiPort::clockFrame() const {
-    return m_engine.renderedFrames();
+    return m_engine.clockFrame();
 }
 
 } // namespace orvante

@@ -211,6 +211,10 @@ void SynthSource::mixInto(float* stereo, int frames, qint64 startFrame) {
         m_asleep = true;
 }
 
+bool SynthSource::isIdle() const {
+    return !m_synth || (m_asleep && m_queue.empty());
+}
+
 void SynthSource::render(float* stereo, int frames) {
     float* scratch = m_scratch.data();
     fluid_synth_write_float(m_synth, frames, scratch, 0, 2, scratch, 1, 2);

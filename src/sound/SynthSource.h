@@ -46,6 +46,8 @@ public:
     // smallest step of a 16-bit sample for a while; it is not called at all while asleep, and the
     // next message due wakes it in step with the engine's frames.
     bool isAsleep() const { return m_asleep; }
+    // Audio thread: asleep with no message waiting.
+    bool isIdle() const override;
 
 private:
     struct Event {

@@ -77,27 +77,37 @@ TEST(SoundSystem, MissingSequencerGivesAClearErrorAndTheSynthesizerStillPlays) {
     EXPECT_EQ(sink.texts.size(), 1);
 }
 
-TEST(SoundSystem, NullClockKeepsRealTimePace) {
+// The clock the player reads keeps real-time pace, also while the engine idles and the null
+// clock renders nothing: read at any moment, it stands where the wall clock says.
+TEST(SoundSystem, NullClockKeepsRealTimePaceThroughIdleStretches) {
     SoundSystem sound(
         Options(SoundSystemOptions::Output::NullClock, {QStringLiteral("/none.sf2")}));
     EXPECT_EQ(sound.outputName(), QStringLiteral("null clock"));
+    const MidiPort& port = sound.midiPort();
     using Clock = std::chrono::steady_clock;
-    // Measure between two moments well after start-up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the synthesizer sleeps
     const auto t0 = Clock::now();
-    const qint64 f0 = sound.engine().renderedFrames();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const auto t1 = Clock::now();
-    const qint64 f1 = sound.engine().renderedFrames();
-    const double seconds = std::chrono::duration<double>(t1 - t0).count();
-    const double frames = static_cast<double>(f1 - f0);
-    const double wallFrames = seconds * AudioEngine::SampleRate;
-    // Never ahead of the wall clock by more than its one-block lead and a block or two of
-    // rounding: a clock that ran free would be seconds ahead.
-    EXPECT_LE(frames, wallFrames + 4 * 256);
-    // Not slower either. A busy machine can hold the clock's thread back for a moment, which
-    // it makes up afterwards, so only a clock that really runs slow falls this far behind.
-    EXPECT_GE(frames, 0.9 * wallFrames);
+    double lowest = 1e18;
+    double highest = -1e18;
+    int readings = 0;
+    while (Clock::now() - t0 < std::chrono::seconds(3)) {
+        const auto before = Clock::now();
+        const auto frame = static_cast<double>(*port.clockFrame());
+        const auto after = Clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        if (after - before > std::chrono::milliseconds(2))
+            continue; // the reading itself was held up: its moment is unknown
+        ++readings;
+        // How far the clock stands from the wall clock's frames since t0.
+        const double wall =
+            std::chrono::duration<double>(before - t0).count() * AudioEngine::SampleRate;
+        lowest = std::min(lowest, frame - wall);
+        highest = std::max(highest, frame - wall);
+    }
+    ASSERT_GT(readings, 20);
+    // It keeps one distance throughout, give or take its block and a few milliseconds; a clock
+    // that stood still between wake-ups, or ran free, would drift by tenths of seconds.
+    EXPECT_LT(highest - lowest, 256 + 0.01 * AudioEngine::SampleRate);
 }
 
 TEST(SoundSystem, OfflineSystemRendersOnlyWhenAsked) {
