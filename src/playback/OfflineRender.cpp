@@ -1,9 +1,8 @@
 #include "playback/OfflineRender.h"
 
-#include "midi/MidiPort.h"
 #include "sound/AudioEngine.h"
-#include "sound/SoundSystem.h"
-#include "sound/SynthSource.h"
+#include "sound/SoundFontLocator.h"
+#include "sound/SynthLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,18 +51,9 @@ OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
         return result;
     }
 
-    SoundSystemOptions options;
-    options.output = SoundSystemOptions::Output::Offline;
-    options.sequencerDevice.clear();
-    SoundSystem sound(options);
-    if (!sound.synth().isReady()) {
-        result.error = sound.synth().problem();
-        return result;
-    }
-    MidiPort& port = sound.midiPort();
-    MidiHandle handle = 0;
-    if (const MidiResult opened = port.open(MidiPort::MapperId, &handle); opened != MidiError::Ok) {
-        result.error = port.errorText(opened);
+    SynthLanes synth(SoundFontCandidates(), request.lanes);
+    if (!synth.isReady()) {
+        result.error = synth.problem();
         return result;
     }
 
@@ -74,7 +64,6 @@ OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
     }
 
     std::vector<float> buffer(static_cast<std::size_t>(kChunkFrames) * AudioEngine::Channels);
-    AudioEngine& engine = sound.engine();
     std::size_t next = 0;
     qint64 position = 0;
     while (position < maxFrames) {
@@ -84,10 +73,10 @@ OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
         const qint64 end = std::min(position + kChunkFrames, maxFrames);
         while (next < request.messages.size() && frameOfMs(request.messages[next].timeMs) < end) {
             const PlayedMessage& m = request.messages[next++];
-            port.shortMessage(handle, m.packed, frameOfMs(m.timeMs));
+            synth.post(m.packed, frameOfMs(m.timeMs));
         }
         const int frames = static_cast<int>(end - position);
-        engine.render(buffer.data(), frames);
+        synth.render(buffer.data(), frames);
         if (!stream.write(buffer.data(), frames)) {
             result.error = stream.errorText();
             return result;
@@ -106,7 +95,6 @@ OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
             }
         }
     }
-    port.close(handle);
     if (cancelled(request, result)) {
         return result;
     }

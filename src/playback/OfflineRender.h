@@ -18,6 +18,8 @@ struct OfflineRenderRequest {
     // Set from elsewhere (a signal handler, the window's Cancel) to give up; the output is then
     // not written.
     const std::atomic<bool>* cancel = nullptr;
+    // Synthesizers rendering side by side, one per core when 0 (the sound is the same).
+    int lanes = 0;
 };
 
 struct OfflineRenderResult {

@@ -48,7 +48,7 @@ void quietLibraryLog() {
 
 } // namespace
 
-SynthSource::SynthSource(const QStringList& soundFontCandidates)
+SynthSource::SynthSource(const QStringList& soundFontCandidates, Use use)
     : m_scratch(static_cast<std::size_t>(AudioEngine::MaxBlock) * AudioEngine::Channels) {
     m_pending.reserve(PendingCapacity);
     quietLibraryLog();
@@ -61,6 +61,12 @@ SynthSource::SynthSource(const QStringList& soundFontCandidates)
     // Only the audio thread calls the synthesizer, so it needs no lock of its own.
     fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
     fluid_settings_setnum(m_settings, "synth.gain", Gain);
+    // Offline, only the samples of the programs played are read: a fraction of a large
+    // SoundFont, and no disk work ever happens on a real-time audio thread.
+    if (use == Use::Offline) {
+        fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
+        m_maySleep = false;
+    }
     m_synth = new_fluid_synth(m_settings);
     if (!m_synth) {
         m_problem = QStringLiteral("The built-in synthesizer could not start.");
@@ -206,7 +212,7 @@ void SynthSource::mixInto(float* stereo, int frames, qint64 startFrame) {
             m_silencedChannels = 0;
         position = stop;
     }
-    if (m_pending.empty() && m_quietFrames >= QuietFramesBeforeSleep &&
+    if (m_maySleep && m_pending.empty() && m_quietFrames >= QuietFramesBeforeSleep &&
         fluid_synth_get_active_voice_count(m_synth) == 0)
         m_asleep = true;
 }

@@ -21,7 +21,16 @@ class SynthSource : public AudioSource {
 public:
     static constexpr int BlockFrames = 64;
 
-    explicit SynthSource(const QStringList& soundFontCandidates);
+    enum class Use {
+        // Every sample of the SoundFont is loaded at once; asleep while silent (see isAsleep()).
+        RealTime,
+        // Samples load when a program needs them (on the rendering thread), and every frame is
+        // rendered: asleep, the chorus and reverb would stop their slow modulation, so what
+        // follows a pause would depend on how long the synthesizer slept.
+        Offline,
+    };
+
+    explicit SynthSource(const QStringList& soundFontCandidates, Use use = Use::RealTime);
     ~SynthSource() override;
     SynthSource(const SynthSource&) = delete;
     SynthSource& operator=(const SynthSource&) = delete;
@@ -75,6 +84,7 @@ private:
     std::vector<float> m_scratch;
     quint64 m_nextOrder = 0;
     quint16 m_silencedChannels = 0; // all sound off since the last rendered frames
+    bool m_maySleep = true;
     bool m_asleep = false;
     qint64 m_synthFrame = 0;  // the engine frame the synthesizer's next output frame belongs to
     qint64 m_quietFrames = 0; // frames of output below the quiet level since the last sound
