@@ -23,6 +23,7 @@ PlayingBadge::PlayingBadge(QWidget* parent) : QLabel(QStringLiteral("Playing"), 
     adjustSize();
     hide();
 
+    m_timer2.setParent(this); // found among the window's timers (it leaves before the badge)
     m_timer2.setObjectName(QStringLiteral("Timer2"));
     m_timer2.setInterval(MediaSources::kProgressIntervalMs);
     connect(&m_timer2, &QTimer::timeout, this, [this] {
