@@ -4,8 +4,10 @@
 #      columns of 152 ms, onsets against their ideal times, idle and with the other core busy,
 #      next to a plain chained window timer (precise and coarse) for comparison;
 #  (b) "orvante render" of a 990-column four-voice score against the synthesizer's own
-#      command-line fast render of the same notes (exported with "orvante export-midi"),
-#      whole process against whole process, same SoundFont, alternating runs.
+#      command-line fast render of the same notes (exported with "orvante export-midi"), by
+#      default and with its own multi-core rendering (-o synth.cpu-cores=2), whole process
+#      against whole process, same SoundFont, alternating runs. Wall time counts: run it on an
+#      otherwise idle machine.
 # Usage: bench/playback_bench.sh [BUILD_DIR] [a|b|all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +35,7 @@ if [ "$WHAT" = a ] || [ "$WHAT" = all ]; then
 fi
 
 if [ "$WHAT" = b ] || [ "$WHAT" = all ]; then
-  echo "== (b) render of a 990-column four-voice score (goal: >= 1.2x the synthesizer's CLI)"
+  echo "== (b) render of a 990-column four-voice score on $(nproc) cores (goal: >= 1.8x the synthesizer's CLI)"
   python3 - "$WORK/big.sng" <<'PY'
 import sys, random
 random.seed(7)
@@ -55,6 +57,8 @@ import os, resource, statistics, subprocess, sys, time, wave
 runs, orvante, sf2, work, opts = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
 ours_cmd = [orvante, "render", f"{work}/big.sng", f"{work}/ours.wav"] + opts
 theirs_cmd = ["fluidsynth", "-ni", "-F", f"{work}/theirs.wav", "-r", "44100", sf2, f"{work}/big.mid"]
+cores_cmd = ["fluidsynth", "-ni", "-o", "synth.cpu-cores=2", "-F", f"{work}/cores.wav", "-r", "44100",
+             sf2, f"{work}/big.mid"]
 def measure(cmd):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     t0 = time.monotonic()
@@ -63,21 +67,26 @@ def measure(cmd):
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     return wall, cpu
-ours, theirs = [], []
+ours, theirs, cores = [], [], []
 for _ in range(runs):  # alternating, side by side
     ours.append(measure(ours_cmd))
     theirs.append(measure(theirs_cmd))
+    cores.append(measure(cores_cmd))
 def seconds(name):
     with wave.open(name) as w:
         return w.getnframes() / w.getframerate()
 audio = seconds(f"{work}/ours.wav")
 print(f"audio: ours {audio:.1f} s, theirs {seconds(f'{work}/theirs.wav'):.1f} s; load average {os.getloadavg()[0]:.1f}")
-for name, r in (("orvante render", ours), ("fluidsynth -F ", theirs)):
+for name, r in (("orvante render          ", ours), ("fluidsynth -F           ", theirs),
+                ("fluidsynth -F, 2 cores  ", cores)):
     w = statistics.median(x[0] for x in r); c = statistics.median(x[1] for x in r)
     print(f"{name}  wall " + " ".join(f"{x[0]:.2f}" for x in r) + f"  median {w:.2f} s ({audio / w:.0f}x real time);"
           f"  cpu median {c:.2f} s")
 wo = statistics.median(x[0] for x in ours); wt = statistics.median(x[0] for x in theirs)
 co = statistics.median(x[1] for x in ours); ct = statistics.median(x[1] for x in theirs)
-print(f"ratio (theirs / ours): wall {wt / wo:.2f}x, cpu {ct / co:.2f}x  (goal: wall >= 1.2x)")
+wc = statistics.median(x[0] for x in cores); cc = statistics.median(x[1] for x in cores)
+print(f"ratio (CLI default / ours): wall {wt / wo:.2f}x, cpu {ct / co:.2f}x  (goal: wall >= 1.8x)")
+print(f"ratio (CLI 2 cores / ours): wall {wc / wo:.2f}x, cpu {cc / co:.2f}x")
+print(f"load average after the runs {os.getloadavg()[0]:.1f}")
 PY
 fi
