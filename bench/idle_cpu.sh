@@ -14,11 +14,21 @@ ORVANTE=$BUILD/orvante
 WORK=$(mktemp -d /tmp/h14idle-bench.XXXXXX)
 XVFB= PULSE= PROGRAM=
 
+# Ends a process: politely first, then for certain (a program with an audio device open may not
+# heed SIGTERM).
+end_process() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 stop_all() {
-  for pid in $PROGRAM $PULSE $XVFB; do
+  [ -n "$PROGRAM" ] && end_process "$PROGRAM"
+  for pid in $PULSE $XVFB; do
     kill "$pid" 2>/dev/null || true
   done
-  for pid in $PROGRAM $PULSE $XVFB; do
+  for pid in $PULSE $XVFB; do
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$WORK"
@@ -67,8 +77,8 @@ measure() {
     sleep 0.1
   done
   if [ -z "$window" ]; then
-    echo "$name: the main window did not appear"; cat "$WORK/program.log"; kill "$PROGRAM"; wait "$PROGRAM" || true
-    PROGRAM=; return
+    echo "$name: the main window did not appear"; cat "$WORK/program.log"
+    end_process "$PROGRAM"; PROGRAM=; return
   fi
   if [ "$record" = yes ]; then
     # Toolbar button 6 of the control panel, below the menu bar (the layout's own twips / 15).
@@ -76,8 +86,15 @@ measure() {
     height=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
     menubar=$((height - 6720 / 15))
     sleep 1
-    xdotool mousemove --window "$window" 207 $((menubar + 20)) click 1
-    xdotool search --sync --onlyvisible --name '^Recording Studio$' >/dev/null
+    local record=
+    for _ in $(seq 10); do
+      xdotool mousemove --window "$window" 207 $((menubar + 20)) click 1
+      sleep 1
+      record=$(xdotool search --onlyvisible --name '^Recording Studio$' 2>/dev/null | head -1) && [ -n "$record" ] && break
+    done
+    if [ -z "$record" ]; then
+      echo "$name: the recording window did not open"; end_process "$PROGRAM"; PROGRAM=; return
+    fi
     xdotool mousemove 1270 1010 # the pointer away from every control
   fi
   sleep 3 # start-up settles
@@ -90,7 +107,7 @@ measure() {
   output=$(grep -o 'output: .*' "$WORK/program.log" | head -1 || true)
   awk -v n="$name" -v d=$((t1 - t0)) -v hz="$hz" -v s="$SECONDS_IDLE" \
     'BEGIN { printf "%-44s %6.2f%% of one core (%.2f s CPU in %d s)\n", n, 100 * d / hz / s, d / hz, s }'
-  kill "$PROGRAM"; wait "$PROGRAM" 2>/dev/null || true
+  end_process "$PROGRAM"
   PROGRAM=
 }
 
