@@ -61,8 +61,9 @@ SynthSource::SynthSource(const QStringList& soundFontCandidates, Use use)
     // Only the audio thread calls the synthesizer, so it needs no lock of its own.
     fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
     fluid_settings_setnum(m_settings, "synth.gain", Gain);
-    // Offline, only the samples of the programs played are read: a fraction of a large
-    // SoundFont, and no disk work ever happens on a real-time audio thread.
+    // Offline, only the samples of the programs played are read, a fraction of a large
+    // SoundFont. In real time they are all read up front: loading them on demand would read the
+    // disk on the audio thread.
     if (use == Use::Offline) {
         fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
         m_maySleep = false;
