@@ -10,8 +10,9 @@ PACKAGES=(
   librtmidi-dev libsdl2-dev libsndfile1-dev libsoxr-dev
   libcdio-dev libcdio-paranoia-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  pulseaudio pulseaudio-utils
   fonts-liberation fonts-dejavu-core
-  xvfb xauth xdotool libx11-dev libxext-dev
+  xvfb xauth xdotool libx11-dev libxext-dev libxtst-dev
   clang libclang-rt-14-dev
   appstream desktop-file-utils shared-mime-info
 )

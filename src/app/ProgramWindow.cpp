@@ -1,6 +1,7 @@
 #include "app/ProgramWindow.h"
 
 #include "app/ControlPanel.h"
+#include "app/ExitSignals.h"
 #include "files/ui/FileDialogController.h"
 #include "look/PictureImage.h"
 #include "recording/ui/RecordWindowLauncher.h"
@@ -73,6 +74,14 @@ ProgramWindow::ProgramWindow(Artwork& art, MidiPort& midiPort, MediaControl& med
         [this](const QString& pattern) { m_files.dialogs().ShowSaveDialog(pattern); });
     m_playback.setRealFileName(
         [this](const QString& text) { return m_files.chosenFileName().realFor(text); });
+}
+
+ProgramWindow::~ProgramWindow() = default;
+
+void ProgramWindow::endOnExitSignals() {
+    if (!m_exitSignals) {
+        m_exitSignals = std::make_unique<ExitSignals>([this] { m_window.ExitProgram(); });
+    }
 }
 
 } // namespace orvante

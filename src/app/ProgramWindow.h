@@ -6,6 +6,8 @@
 #include "playback/ui/ExportCommands.h"
 #include "playback/ui/PlaybackController.h"
 
+#include <memory>
+
 namespace orvante {
 
 class Artwork;
@@ -13,6 +15,7 @@ class MediaControl;
 class MidiPort;
 class StartWindow;
 class UserPrompt;
+class ExitSignals;
 
 // The main window with everything the program wires into it: the player (Play menu, toolbar
 // buttons 2 and 3, the badge and the CD track controls), the recording studio (Record menu,
@@ -27,9 +30,15 @@ public:
     // empty): the user's music folder where the program's folder is not writable.
     ProgramWindow(Artwork& art, MidiPort& midiPort, MediaControl& media,
                   UserPrompt* prompt = nullptr, const QString& userFolder = {});
+    ~ProgramWindow();
 
     // The main window's load sequence (see MainWindow::load).
     void load(StartWindow* start = nullptr) { m_window.load(start); }
+
+    // From now on SIGTERM, SIGINT and SIGHUP end the program as the menu's Exit does (the main
+    // window's shutdown, then the event loop ends with 0); a second one during that ends it at
+    // once. For the program's one window: the handlers are the process's.
+    void endOnExitSignals();
 
     MainWindow& window() { return m_window; }
     PlaybackController& playback() { return m_playback; }
@@ -43,6 +52,7 @@ private:
     RecordingController m_recording;
     FileCommands m_files;
     ExportCommands m_exports;
+    std::unique_ptr<ExitSignals> m_exitSignals;
 };
 
 } // namespace orvante

@@ -1,14 +1,17 @@
 #include "app/AppInfo.h"
+#include "app/ControlPanel.h"
 #include "app/ProgramWindow.h"
 #include "app/SingleInstance.h"
 #include "app/StartOptions.h"
 #include "app/StartWindow.h"
 #include "files/ProgramFolder.h"
+#include "guidance/ui/MessagePanel.h"
 #include "look/Artwork.h"
 #include "media/MediaControl.h"
 #include "playback/PlaybackCommandLine.h"
 #include "sound/SoundSystem.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -98,6 +101,9 @@ int main(int argc, char** argv) {
     // exports.
     ProgramWindow program(art, sound.midiPort(), media, nullptr, userFolder);
     program.load(start.get());
+    // Logout, shutdown, kill and Ctrl+C close the window as its Exit does. Until here they end
+    // the program at once: there is nothing to save yet.
+    program.endOnExitSignals();
     start.reset();
     if (!options.openFile.isEmpty()) {
         // After start-up, as the Open dialog's OK would open it.
@@ -105,5 +111,19 @@ int main(int argc, char** argv) {
             program.files().openNamedFile(options.openFile);
         });
     }
-    return QApplication::exec();
+
+    // A sound device lost during the run (its sound server ended): the message panel says so
+    // and the log keeps it; the next Play tries the device again.
+    MessagePanel* panel = program.window().controlPanel().messagePanel();
+    sound.setOutputMessages([panel](const QString& text) {
+        std::fprintf(stderr, "orvante: %s\n", qPrintable(text));
+        QMetaObject::invokeMethod(
+            panel, [panel, text] { panel->showMessage(text); }, Qt::QueuedConnection);
+    });
+    QObject::connect(program.window().action(QStringLiteral("mnuPlayScore")), &QAction::triggered,
+                     [&sound] { sound.retryLostOutput(); });
+
+    const int code = QApplication::exec();
+    sound.setOutputMessages({}); // the panel goes before the sound system
+    return code;
 }

@@ -9,6 +9,9 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
     virtual QString name() const = 0;
+    // True once the output has gone for good (its device or sound server went away) and pulls
+    // no more. Called from any thread.
+    virtual bool isLost() const { return false; }
 };
 
 } // namespace orvante

@@ -21,6 +21,9 @@ bool MaySoundDeviceExist() {
 }
 
 const char* StartSdlAudio() {
+    // The audio library starts its event layer with it, which would otherwise take SIGINT and
+    // SIGTERM for itself: the program handles them (a clean shutdown).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!MaySoundDeviceExist() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     const char* driver = SDL_GetCurrentAudioDriver();

@@ -2,6 +2,7 @@
 
 #include "sound/AudioOutput.h"
 
+#include <atomic>
 #include <memory>
 
 namespace orvante {
@@ -16,6 +17,8 @@ public:
     ~SdlAudioOutput() override;
 
     QString name() const override { return m_name; }
+    // The audio library reports the device gone, or its callbacks stopped coming.
+    bool isLost() const override;
 
 private:
     SdlAudioOutput(AudioEngine& engine, unsigned device, QString name);
@@ -24,6 +27,8 @@ private:
     AudioEngine& m_engine;
     unsigned m_device;
     QString m_name;
+    // Steady-clock time of the latest callback, in nanoseconds (0 before the first).
+    std::atomic<long long> m_lastCallbackNs{0};
 };
 
 } // namespace orvante

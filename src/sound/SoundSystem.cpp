@@ -2,7 +2,7 @@
 
 #include "sound/AudioEngine.h"
 #include "sound/ExternalMidiPorts.h"
-#include "sound/NullClockOutput.h"
+#include "sound/OutputGuard.h"
 #include "sound/SdlAudioInput.h"
 #include "sound/SdlAudioOutput.h"
 #include "sound/SoundFontLocator.h"
@@ -25,13 +25,14 @@ SoundSystem::SoundSystem(const SoundSystemOptions& options)
     m_engine->addSource(m_synth.get());
     m_media->attachTaps();
     switch (options.output) {
-    case SoundSystemOptions::Output::RealTime:
-        m_output = SdlAudioOutput::open(*m_engine);
-        if (!m_output)
-            m_output = std::make_unique<NullClockOutput>(*m_engine);
+    case SoundSystemOptions::Output::RealTime: {
+        AudioEngine& engine = *m_engine;
+        m_output = std::make_unique<OutputGuard>(engine, SdlAudioOutput::open(engine),
+                                                 [&engine] { return SdlAudioOutput::open(engine); });
         break;
+    }
     case SoundSystemOptions::Output::NullClock:
-        m_output = std::make_unique<NullClockOutput>(*m_engine);
+        m_output = std::make_unique<OutputGuard>(*m_engine, nullptr, nullptr);
         break;
     case SoundSystemOptions::Output::Offline:
         break;
@@ -77,6 +78,16 @@ QString SoundSystem::outputName() const {
 
 bool SoundSystem::isOffline() const {
     return !m_output;
+}
+
+void SoundSystem::setOutputMessages(std::function<void(const QString&)> messages) {
+    if (m_output)
+        m_output->setMessages(std::move(messages));
+}
+
+void SoundSystem::retryLostOutput() {
+    if (m_output)
+        m_output->retryLostDevice();
 }
 
 } // namespace orvante

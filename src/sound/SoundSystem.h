@@ -2,12 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace orvante {
 
 class AudioEngine;
-class AudioOutput;
+class OutputGuard;
 class ExternalMidiPorts;
 class MediaControl;
 class MidiPort;
@@ -52,6 +53,13 @@ public:
     QString outputName() const;
     bool isOffline() const;
 
+    // When the sound device goes away during the run the null clock takes over, so everything
+    // goes on in silence with its timing; `messages` gets the one-line text naming what was
+    // lost (and later that it is back), on a thread of the sound system's.
+    void setOutputMessages(std::function<void(const QString&)> messages);
+    // After such a loss, tries the sound device again without waiting for it (Play calls this).
+    void retryLostOutput();
+
 private:
     std::unique_ptr<AudioEngine> m_engine;
     std::unique_ptr<SynthSource> m_synth;
@@ -59,7 +67,7 @@ private:
     std::unique_ptr<SoundMidiPort> m_midiPort;
     std::unique_ptr<SoundMediaControl> m_media;
     std::unique_ptr<SdlAudioInput> m_input;
-    std::unique_ptr<AudioOutput> m_output; // last: stops pulling before the rest goes
+    std::unique_ptr<OutputGuard> m_output; // last: stops pulling before the rest goes
 };
 
 } // namespace orvante

@@ -57,8 +57,14 @@ void DesktopTest::TearDown() {
         }
     }
     m_runs.clear();
+    m_sound.reset();
     m_x.reset();
     m_display.reset();
+}
+
+void DesktopTest::startSoundServer() {
+    m_sound = std::make_unique<test::PulseServer>();
+    ASSERT_TRUE(m_sound->isRunning()) << m_sound->error().toStdString();
 }
 
 QProcessEnvironment DesktopTest::programEnvironment() const {
@@ -80,6 +86,9 @@ QProcessEnvironment DesktopTest::programEnvironment() const {
                        m_home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+    if (m_sound) {
+        m_sound->addTo(environment);
+    }
     return environment;
 }
 

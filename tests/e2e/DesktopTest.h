@@ -5,6 +5,7 @@
 #include "VirtualDisplay.h"
 #include "XConnection.h"
 #include "XDoTool.h"
+#include "support/PulseServer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,11 +28,14 @@ bool waitForFile(const QString& path, int timeoutMs);
 
 // Each test gets its own X server and its own user: a private home and runtime folder, so the
 // per-user single-instance lock and any settings never touch the real user's, and no sound
-// server is found (the program must fall back to its own clock).
+// server is found (the program must fall back to its own clock) unless the test starts its own.
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Starts a private sound server that programs started from now on play through.
+    void startSoundServer();
 
     // The environment a program started on the test's display gets.
     QProcessEnvironment programEnvironment() const;
@@ -55,6 +59,7 @@ protected:
     std::unique_ptr<XDoTool> m_xdo;
     std::unique_ptr<XConnection> m_x;
     std::vector<std::unique_ptr<ProgramRun>> m_runs;
+    std::unique_ptr<test::PulseServer> m_sound;
 };
 
 } // namespace orvante::e2e

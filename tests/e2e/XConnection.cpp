@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <chrono>
 // The X headers come last: their macros (None, Bool, Status ...) clash with other headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
 namespace orvante::e2e {
@@ -22,6 +24,32 @@ int ignoreErrors(Display*, XErrorEvent*) {
 XConnection::XConnection(const QString& display)
     : m_display(XOpenDisplay(display.toLocal8Bit().constData())) {
     XSetErrorHandler(&ignoreErrors);
+}
+
+std::optional<XConnection::Moment> XConnection::pressKey(const char* keysym) {
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (m_display == nullptr ||
+        XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor) == 0) {
+        return std::nullopt;
+    }
+    const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keysym));
+    if (code == 0) {
+        return std::nullopt;
+    }
+    const auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    Moment moment{now(), 0.0};
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XSync(m_display, False);
+    moment.after = now();
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XSync(m_display, False);
+    return moment;
 }
 
 XConnection::~XConnection() {

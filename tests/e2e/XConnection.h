@@ -31,6 +31,15 @@ public:
     // be read.
     std::optional<QRgb> pixel(WindowId window, QPoint at) const;
 
+    // Presses and releases a key (a keysym name such as "Return") as a keyboard would, through
+    // the XTEST extension. The steady-clock seconds just before the press was sent and just
+    // after the server had taken it (a round trip later); nullopt when it could not be sent.
+    struct Moment {
+        double before;
+        double after;
+    };
+    std::optional<Moment> pressKey(const char* keysym);
+
     // From now on, counts the windows that any client maps at the top level of the screen.
     void watchTopLevelMaps();
     // The top-level maps since watchTopLevelMaps(), after a round trip to the server.

@@ -1,0 +1,115 @@
+#include "sound/OutputGuard.h"
+
+#include "sound/AudioOutput.h"
+#include "sound/NullClockOutput.h"
+
+#include <chrono>
+
+namespace orvante {
+
+namespace {
+// How often the device is looked at: a loss is noticed within this, and the thread costs
+// nothing worth measuring while the device is fine.
+constexpr auto kWatchInterval = std::chrono::milliseconds(200);
+} // namespace
+
+OutputGuard::OutputGuard(AudioEngine& engine, std::unique_ptr<AudioOutput> first,
+                         DeviceOpener openDevice)
+    : m_engine(engine), m_openDevice(std::move(openDevice)),
+      m_output(first ? std::move(first) : std::make_unique<NullClockOutput>(engine)) {
+    m_thread = std::thread([this] { run(); });
+}
+
+OutputGuard::~OutputGuard() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    m_output.reset();
+}
+
+void OutputGuard::setMessages(Messages messages) {
+    const std::lock_guard lock(m_mutex);
+    m_messages = std::move(messages);
+}
+
+QString OutputGuard::name() const {
+    const std::lock_guard lock(m_mutex);
+    // Between two outputs nothing pulls; the null clock is next in any case.
+    return m_output ? m_output->name() : QStringLiteral("null clock");
+}
+
+bool OutputGuard::isDeviceLost() const {
+    const std::lock_guard lock(m_mutex);
+    return !m_lostName.isEmpty();
+}
+
+void OutputGuard::retryLostDevice() {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_lostName.isEmpty()) {
+            return;
+        }
+        m_retry = true;
+    }
+    m_wake.notify_all();
+}
+
+void OutputGuard::replaceOutput(std::unique_ptr<AudioOutput> next) {
+    // The old output has stopped pulling when its destructor returns: never two pulling at once.
+    std::unique_ptr<AudioOutput> old;
+    {
+        const std::lock_guard lock(m_mutex);
+        old = std::move(m_output);
+    }
+    old.reset();
+    if (!next) {
+        next = std::make_unique<NullClockOutput>(m_engine);
+    }
+    const std::lock_guard lock(m_mutex);
+    m_output = std::move(next);
+}
+
+void OutputGuard::run() {
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        m_wake.wait_for(lock, kWatchInterval, [this] { return m_stop || m_retry; });
+        if (m_stop) {
+            break;
+        }
+        QString message;
+        if (m_retry) {
+            m_retry = false;
+            lock.unlock();
+            // The null clock stops before the device opens: the device starts pulling at once.
+            replaceOutput({});
+            std::unique_ptr<AudioOutput> device = m_openDevice ? m_openDevice() : nullptr;
+            const bool opened = device != nullptr;
+            replaceOutput(std::move(device));
+            lock.lock();
+            if (opened) {
+                message = QStringLiteral("The sound output is back: %1.").arg(m_output->name());
+                m_lostName.clear();
+            }
+        } else if (m_lostName.isEmpty() && m_output->isLost()) {
+            const QString lost = m_output->name();
+            lock.unlock();
+            replaceOutput({});
+            lock.lock();
+            m_lostName = lost;
+            message = QStringLiteral("The sound output was lost: %1. Playing on silently with "
+                                     "the program's own clock; Play tries the output again.")
+                          .arg(lost);
+        }
+        if (!message.isEmpty() && m_messages) {
+            const Messages messages = m_messages;
+            lock.unlock();
+            messages(message);
+            lock.lock();
+        }
+    }
+}
+
+} // namespace orvante

@@ -1,0 +1,235 @@
+#include "DesktopTest.h"
+#include "ScreenPlaces.h"
+#include "files/ScoreFile.h"
+#include "support/MonitorRecording.h"
+#include "support/PulseServer.h"
+#include "support/SignalAnalysis.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <iostream>
+
+namespace orvante::e2e {
+namespace {
+
+using namespace orvante::test;
+
+// A score of 200 columns of 75 ms each at the start-up tempo (150 x (0.49 + 0.01)), voice 1
+// playing on every eighth column: 25 notes 600 ms apart, so each note's release has died away
+// before the next starts.
+constexpr int kColumns = 200;
+constexpr int kNoteEvery = 8;
+constexpr double kNoteSpacing = kNoteEvery * 0.075;
+constexpr int kNotes = (kColumns - 1) / kNoteEvery + 1;
+constexpr double kRate = PulseServer::kRate;
+// A square-wave lead: it speaks at once, so its onset is sharp.
+constexpr int kSquareLead = 80;
+
+QString writeScore(const QString& path) {
+    QStringList lines{QString::fromLatin1(kScoreHeader.data(), kScoreHeader.size())};
+    for (int column = 1; column <= kColumns; ++column) {
+        lines << (column % kNoteEvery == 1 ? QStringLiteral("9,0.49,-3,0.49,-3,0.49,-3,0.49,")
+                                           : QStringLiteral("0,0.49,0,0.49,0,0.49,0,0.49,"));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write(ScoreFileBytes(lines));
+    return path;
+}
+
+// Where each note starts: the first sample above `threshold` after at least `quiet` samples at
+// or below it.
+std::vector<std::size_t> onsets(const std::vector<float>& mono, float threshold,
+                                std::size_t quiet) {
+    std::vector<std::size_t> found;
+    std::size_t lastLoud = 0;
+    bool anyLoud = false;
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        if (std::fabs(mono[i]) <= threshold) {
+            continue;
+        }
+        if (!anyLoud || i - lastLoud > quiet) {
+            found.push_back(i);
+        }
+        lastLoud = i;
+        anyLoud = true;
+    }
+    return found;
+}
+
+class SoundServerTest : public DesktopTest {
+protected:
+    // The program with the score loaded and voice 1 on the square lead; its main window's places.
+    std::optional<MainWindowPlaces> startWithScore() {
+        const QString score = writeScore(m_home.filePath(QStringLiteral("out/onsets.sng")));
+        if (score.isEmpty()) {
+            return std::nullopt;
+        }
+        startProgram({QStringLiteral("--start-wait"), QStringLiteral("200"), score});
+        const auto main = m_xdo->waitForWindow(mainWindowPattern(), kWindowTimeoutMs);
+        const auto geometry = main ? m_xdo->geometry(*main) : std::nullopt;
+        if (!geometry) {
+            return std::nullopt;
+        }
+        MainWindowPlaces places(*geometry);
+        if (!m_xdo->replaceText(places.instrumentBox(1), QString::number(kSquareLead))) {
+            return std::nullopt;
+        }
+        return places;
+    }
+
+    // Whether the program's log holds `text`, waiting at most `timeoutMs`.
+    bool waitForLog(const QString& text, int timeoutMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!QString::fromLocal8Bit(m_runs.front()->output()).contains(text)) {
+            if (clock.elapsed() > timeoutMs) {
+                return false;
+            }
+            QThread::msleep(50);
+        }
+        return true;
+    }
+};
+
+// A score played from the window through the sound server, recorded at the server's sink: every
+// onset lands within 1.5 ms (the synthesizer's 64-frame block) of its ideal time counted from
+// the first, and the last, 12 s on, has not drifted either.
+TEST_F(SoundServerTest, PlayedScoreReachesTheServerOnTime) {
+    startSoundServer();
+    const auto places = startWithScore();
+    ASSERT_TRUE(places.has_value()) << "the main window did not come up with the score";
+    MonitorRecording monitor(*m_sound);
+    ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
+    ASSERT_TRUE(m_xdo->click(places->toolbarButton(2)));
+    QThread::msleep(static_cast<unsigned long>((kNotes * kNoteSpacing + 1.5) * 1000));
+    monitor.stop();
+
+    const std::vector<float> mono = ChannelOf(monitor.samples());
+    const double peak = Peak(mono);
+    ASSERT_GT(peak, 0.05) << "nothing reached the server";
+    const std::vector<std::size_t> found =
+        onsets(mono, static_cast<float>(0.1 * peak), static_cast<std::size_t>(0.2 * kRate));
+    ASSERT_EQ(found.size(), static_cast<std::size_t>(kNotes));
+    double worst = 0.0;
+    for (std::size_t k = 1; k < found.size(); ++k) {
+        const double at = static_cast<double>(found[k] - found[0]) / kRate;
+        const double error = at - static_cast<double>(k) * kNoteSpacing;
+        worst = std::max(worst, std::fabs(error));
+        EXPECT_NEAR(error, 0.0, 0.0015) << "note " << k + 1 << " at " << at << " s";
+    }
+    std::cout << "[ figures  ] worst onset error " << worst * 1000.0 << " ms over " << kColumns
+              << " columns\n";
+}
+
+// Play Note C4 from the Play menu: the note sounds at the server's sink within 30 ms of the key
+// that chose it. The key's moment and the recording share the steady clock (see
+// MonitorRecording for how the recorder's own latency is left out).
+TEST_F(SoundServerTest, PlayNoteC4SoundsAtTheSinkSoonAfterTheMenuChoice) {
+    startSoundServer();
+    const WindowId main = startAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << "the main window did not appear";
+    MonitorRecording monitor(*m_sound);
+    ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
+    // The Play menu open with its second item, Play Note C4, current, by the keyboard.
+    ASSERT_TRUE(m_xdo->key(QStringLiteral("alt")));
+    ASSERT_TRUE(m_xdo->key(QStringLiteral("Right")));
+    ASSERT_TRUE(m_xdo->key(QStringLiteral("Down")));
+    ASSERT_TRUE(m_xdo->key(QStringLiteral("Down")));
+    QThread::msleep(500); // the recording gathers a second of pieces for its clock
+    const auto chosen = m_x->pressKey("Return");
+    ASSERT_TRUE(chosen.has_value()) << "no XTEST on the display";
+    QThread::msleep(800);
+    monitor.stop();
+
+    const std::vector<float> mono = ChannelOf(monitor.samples());
+    const auto onset = FindOnset(mono, 0.005, 0, 16);
+    ASSERT_TRUE(onset.has_value()) << "Play Note C4 was not heard";
+    const auto frameZero = monitor.frameZeroSeconds();
+    ASSERT_TRUE(frameZero.has_value());
+    const double heard = *frameZero + static_cast<double>(*onset) / kRate;
+    const double latency = heard - chosen->before;
+    std::cout << "[ figures  ] Play Note C4 heard " << latency * 1000.0
+              << " ms after the key (key sent within " << (chosen->after - chosen->before) * 1000.0
+              << " ms)\n";
+    EXPECT_GT(latency, 0.0) << "heard before it was chosen: the clocks disagree";
+    EXPECT_LT(latency, 0.030);
+    const auto pitch = EstimatePitch(mono, kRate, *onset + static_cast<std::size_t>(0.05 * kRate),
+                                     static_cast<std::size_t>(0.1 * kRate));
+    ASSERT_TRUE(pitch.has_value());
+    EXPECT_NEAR(*pitch, 261.63, 261.63 * 0.03);
+}
+
+// The sound server killed in the middle of playback: the program goes on with its own clock and
+// says what was lost, Stop works, and the next Play after the server is back sounds through it.
+TEST_F(SoundServerTest, ServerKilledMidPlaybackTheProgramGoesOnAndPlayUsesItAgain) {
+    startSoundServer();
+    const auto places = startWithScore();
+    ASSERT_TRUE(places.has_value()) << "the main window did not come up with the score";
+    ASSERT_TRUE(m_xdo->click(places->toolbarButton(2)));
+    QThread::msleep(1500);
+    m_sound->killHard();
+    EXPECT_TRUE(waitForLog(QStringLiteral("The sound output was lost: "), 5000));
+    ASSERT_TRUE(m_xdo->click(places->toolbarButton(3))); // Stop
+
+    ASSERT_TRUE(m_sound->restart()) << m_sound->error().toStdString();
+    MonitorRecording monitor(*m_sound);
+    ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
+    ASSERT_TRUE(m_xdo->click(places->toolbarButton(2)));
+    EXPECT_TRUE(waitForLog(QStringLiteral("The sound output is back: "), 5000));
+    QThread::msleep(2000);
+    const std::size_t beforeStop = monitor.frames();
+    ASSERT_TRUE(m_xdo->click(places->toolbarButton(3)));
+    QThread::msleep(1500);
+    monitor.stop();
+    const std::vector<float> mono = ChannelOf(monitor.samples());
+    EXPECT_GT(Peak(mono, 0, beforeStop), 0.05) << "the second Play was not heard";
+    // Stopped: at most the release of the last note, then silence.
+    EXPECT_LT(Peak(mono, beforeStop + static_cast<std::size_t>(0.8 * kRate)), 0.001);
+
+    ASSERT_TRUE(m_xdo->click(places->toolbarButton(7))); // Exit
+    ProgramRun& program = *m_runs.front();
+    ASSERT_TRUE(program.waitForExit(kExitTimeoutMs)) << "Exit did not end the program";
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+struct SignalCase {
+    int signal;
+    bool soundServer;
+};
+
+class ExitSignalTest : public DesktopTest, public ::testing::WithParamInterface<SignalCase> {};
+
+// Logout, shutdown, kill and Ctrl+C end the program as its Exit does, with 0, promptly, with a
+// sound device open (which once swallowed them) and with only the program's own clock.
+TEST_P(ExitSignalTest, SignalEndsTheProgramCleanly) {
+    if (GetParam().soundServer) {
+        startSoundServer();
+    }
+    const WindowId main = startAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << "the main window did not appear";
+    ProgramRun& program = *m_runs.front();
+    QThread::msleep(300); // past start-up: the sound device is open and the loop runs
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.pid()), GetParam().signal), 0);
+    ASSERT_TRUE(program.waitForExit(kExitTimeoutMs)) << "the signal did not end the program";
+    std::cout << "[ figures  ] ended " << clock.elapsed() << " ms after signal "
+              << GetParam().signal << (GetParam().soundServer ? " (sound server)" : "") << '\n';
+    EXPECT_TRUE(program.exitedNormally());
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TermIntHup, ExitSignalTest,
+                         ::testing::Values(SignalCase{SIGTERM, true}, SignalCase{SIGINT, true},
+                                           SignalCase{SIGHUP, true}, SignalCase{SIGTERM, false},
+                                           SignalCase{SIGINT, false}, SignalCase{SIGHUP, false}));
+
+} // namespace
+} // namespace orvante::e2e

@@ -1,0 +1,165 @@
+#include "midi/MidiErrorSink.h"
+#include "midi/MidiOut.h"
+#include "sound/AudioEngine.h"
+#include "sound/SoundSystem.h"
+#include "support/MonitorRecording.h"
+#include "support/PulseServer.h"
+#include "support/SignalAnalysis.h"
+
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+namespace orvante {
+namespace {
+
+using namespace orvante::test;
+using namespace std::chrono_literals;
+
+// Sets environment variables for the test's length and puts the old values back.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const QByteArray& value) {
+        m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->wasSet) {
+                qputenv(it->name, it->value);
+            } else {
+                qunsetenv(it->name);
+            }
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        QByteArray value;
+    };
+    std::vector<Saved> m_saved;
+};
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+struct Messages {
+    void add(const QString& text) {
+        const std::lock_guard lock(mutex);
+        texts.append(text);
+    }
+    QStringList all() {
+        const std::lock_guard lock(mutex);
+        return texts;
+    }
+    std::mutex mutex;
+    QStringList texts;
+};
+
+// Plays a short note and records the server's sink meanwhile: its loudest sample.
+double PeakHeardAtTheSink(PulseServer& server, MidiOut& out) {
+    MonitorRecording monitor(server);
+    EXPECT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
+    out.NoteOn(0, 69, 120);
+    std::this_thread::sleep_for(400ms);
+    std::fprintf(stderr, "DEBUG frames %lld\n", (long long)0);
+    std::system(("PULSE_SERVER=" + server.address().toStdString() + " pactl list sink-inputs | grep -i -E 'state|corked|latency|volume|sink:'").c_str());
+    out.NoteOff(0, 69);
+    std::this_thread::sleep_for(200ms);
+    monitor.stop();
+    EXPECT_GT(monitor.frames(), 0.4 * AudioEngine::SampleRate) << "the recording stopped short";
+    return Peak(ChannelOf(monitor.samples()));
+}
+
+// The sound server ends during the run (its process killed): the null clock takes over at once
+// with a message naming the lost output, the engine keeps real-time pace, and once the server is
+// back a retry plays through it again.
+TEST(OutputLoss, KilledServerFallsBackToTheNullClockAndRetryUsesItAgain) {
+    PulseServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    ScopedEnvironment environment;
+    environment.set("SDL_AUDIODRIVER", "pulseaudio");
+    environment.set("PULSE_SERVER", server.address().toLocal8Bit());
+
+    SoundSystemOptions options;
+    options.soundFonts = {QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")};
+    options.sequencerDevice = QStringLiteral("/nonexistent/snd/seq");
+    SoundSystem sound(options);
+    Messages messages;
+    sound.setOutputMessages([&messages](const QString& text) { messages.add(text); });
+    const QString device = sound.outputName();
+    ASSERT_TRUE(device.contains(QLatin1String("pulseaudio"))) << device.toStdString();
+
+    MidiOut out(sound.midiPort(), nullptr);
+    ASSERT_TRUE(out.OpenMidiOut(0));
+    out.SelectProgram(0, 0, 80);
+    EXPECT_GT(PeakHeardAtTheSink(server, out), 0.05) << "nothing reached the server";
+
+    out.NoteOn(0, 60, 100); // sounding when the server goes
+    server.killHard();
+    ASSERT_TRUE(waitUntil([&messages] { return !messages.all().isEmpty(); }, 5000ms))
+        << "no message; on " << sound.outputName().toStdString();
+    EXPECT_EQ(sound.outputName(), QStringLiteral("null clock"));
+    ASSERT_EQ(messages.all().size(), 1);
+    EXPECT_TRUE(messages.all()[0].contains(device)) << messages.all()[0].toStdString();
+    EXPECT_TRUE(messages.all()[0].contains(QLatin1String("lost")));
+
+    // Everything goes on at real-time pace on the null clock.
+    const qint64 before = sound.engine().renderedFrames();
+    std::this_thread::sleep_for(1000ms);
+    const qint64 during = sound.engine().renderedFrames() - before;
+    EXPECT_GT(during, AudioEngine::SampleRate * 8 / 10);
+    EXPECT_LT(during, AudioEngine::SampleRate * 12 / 10);
+    out.NoteOff(0, 60);
+
+    ASSERT_TRUE(server.restart()) << server.error().toStdString();
+    sound.retryLostOutput();
+    ASSERT_TRUE(waitUntil([&messages] { return messages.all().size() > 1; }, 10000ms))
+        << "no message; on " << sound.outputName().toStdString();
+    EXPECT_TRUE(sound.outputName().contains(QLatin1String("pulseaudio")));
+    ASSERT_EQ(messages.all().size(), 2);
+    for (auto& m : messages.all()) std::fprintf(stderr, "DEBUG %s\n", qPrintable(m));
+    const qint64 f0 = sound.engine().renderedFrames();
+    std::this_thread::sleep_for(500ms);
+    std::fprintf(stderr, "DEBUG rendered in 500ms %lld on %s\n", (long long)(sound.engine().renderedFrames() - f0), qPrintable(sound.outputName()));
+    EXPECT_TRUE(messages.all()[1].contains(QLatin1String("back")));
+    EXPECT_GT(PeakHeardAtTheSink(server, out), 0.05) << "nothing reached the server again";
+}
+
+// Without a loss a retry changes nothing: the device in use stays.
+TEST(OutputLoss, RetryWithoutALossKeepsTheDevice) {
+    PulseServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    ScopedEnvironment environment;
+    environment.set("SDL_AUDIODRIVER", "pulseaudio");
+    environment.set("PULSE_SERVER", server.address().toLocal8Bit());
+    SoundSystemOptions options;
+    options.soundFonts = {QStringLiteral("/none.sf2")};
+    options.sequencerDevice = QStringLiteral("/nonexistent/snd/seq");
+    SoundSystem sound(options);
+    Messages messages;
+    sound.setOutputMessages([&messages](const QString& text) { messages.add(text); });
+    ASSERT_TRUE(sound.outputName().contains(QLatin1String("pulseaudio")));
+    const qint64 before = sound.engine().renderedFrames();
+    sound.retryLostOutput();
+    std::this_thread::sleep_for(600ms);
+    EXPECT_TRUE(sound.outputName().contains(QLatin1String("pulseaudio")));
+    EXPECT_TRUE(messages.all().isEmpty());
+    EXPECT_GT(sound.engine().renderedFrames(), before) << "the device stopped pulling";
+}
+
+} // namespace
+} // namespace orvante
