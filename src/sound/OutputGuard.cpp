@@ -31,8 +31,17 @@ OutputGuard::~OutputGuard() {
 }
 
 void OutputGuard::setMessages(Messages messages) {
-    const std::lock_guard lock(m_mutex);
-    m_messages = std::move(messages);
+    QStringList undelivered;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_messages = messages;
+        if (m_messages) {
+            undelivered.swap(m_undelivered);
+        }
+    }
+    for (const QString& text : undelivered) {
+        messages(text);
+    }
 }
 
 QString OutputGuard::name() const {
@@ -103,12 +112,17 @@ void OutputGuard::run() {
                                      "the program's own clock; Play tries the output again.")
                           .arg(lost);
         }
-        if (!message.isEmpty() && m_messages) {
-            const Messages messages = m_messages;
-            lock.unlock();
-            messages(message);
-            lock.lock();
+        if (message.isEmpty()) {
+            continue;
         }
+        if (!m_messages) {
+            m_undelivered.append(message);
+            continue;
+        }
+        const Messages messages = m_messages;
+        lock.unlock();
+        messages(message);
+        lock.lock();
     }
 }
 

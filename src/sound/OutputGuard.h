@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -28,7 +29,8 @@ public:
     OutputGuard(const OutputGuard&) = delete;
     OutputGuard& operator=(const OutputGuard&) = delete;
 
-    // Receives the one-line texts of a loss and of a return, on the guard's thread.
+    // Receives the one-line texts of a loss and of a return, on the guard's thread; texts from
+    // before the call (a device lost during start-up) are passed on at once.
     void setMessages(Messages messages);
     // What pulls the engine now: a device name or "null clock".
     QString name() const;
@@ -48,6 +50,7 @@ private:
     std::condition_variable m_wake;
     std::unique_ptr<AudioOutput> m_output;
     Messages m_messages;
+    QStringList m_undelivered; // texts from before there was anyone to tell
     QString m_lostName; // empty unless a device was lost
     bool m_retry = false;
     bool m_stop = false;
