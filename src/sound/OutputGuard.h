@@ -51,7 +51,7 @@ private:
     std::unique_ptr<AudioOutput> m_output;
     Messages m_messages;
     QStringList m_undelivered; // texts from before there was anyone to tell
-    QString m_lostName; // empty unless a device was lost
+    QString m_lostName;        // empty unless a device was lost
     bool m_retry = false;
     bool m_stop = false;
     std::thread m_thread;

@@ -27,8 +27,9 @@ SoundSystem::SoundSystem(const SoundSystemOptions& options)
     switch (options.output) {
     case SoundSystemOptions::Output::RealTime: {
         AudioEngine& engine = *m_engine;
-        m_output = std::make_unique<OutputGuard>(engine, SdlAudioOutput::open(engine),
-                                                 [&engine] { return SdlAudioOutput::open(engine); });
+        m_output = std::make_unique<OutputGuard>(engine, SdlAudioOutput::open(engine), [&engine] {
+            return SdlAudioOutput::open(engine);
+        });
         break;
     }
     case SoundSystemOptions::Output::NullClock:

@@ -19,10 +19,12 @@ MonitorRecording::MonitorRecording(const PulseServer& server) {
         return;
     }
     // Small fragments: each piece leaves the server soon after the sink played it.
-    const QStringList arguments = {
-        QStringLiteral("--raw"),           QStringLiteral("--format=float32le"),
-        QStringLiteral("--rate=%1").arg(PulseServer::kRate), QStringLiteral("--channels=2"),
-        QStringLiteral("--latency-msec=2"), QStringLiteral("--device=") + PulseServer::monitorSource()};
+    const QStringList arguments = {QStringLiteral("--raw"),
+                                   QStringLiteral("--format=float32le"),
+                                   QStringLiteral("--rate=%1").arg(PulseServer::kRate),
+                                   QStringLiteral("--channels=2"),
+                                   QStringLiteral("--latency-msec=2"),
+                                   QStringLiteral("--device=") + PulseServer::monitorSource()};
     m_thread = std::thread([this, program, arguments, address = server.address()] {
         run(program, arguments, address);
     });

@@ -75,8 +75,8 @@ bool PulseServer::start(int timeoutMs) {
     ::unlink(socket.toLocal8Bit().constData()); // left by a killed server
     // Everything of the server's own in its folder: runtime, state and the cookie it writes.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH",
-                             "XDG_CONFIG_HOME"}) {
+    for (const char* name :
+         {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH", "XDG_CONFIG_HOME"}) {
         environment.insert(QLatin1String(name), m_folder.path());
     }
     for (const char* name : {"PULSE_SERVER", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}) {
@@ -90,17 +90,17 @@ bool PulseServer::start(int timeoutMs) {
     // No configuration file: exactly the two modules below. It stays in the foreground, never
     // ends when idle, and runs per user even as root.
     m_process.start(
-        program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                  QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--system=false"),
-                  QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
-                  QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
-                  QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
-                  QStringLiteral("module-null-sink sink_name=%1 rate=%2 channels=2")
-                      .arg(QLatin1String(kSink))
-                      .arg(kRate),
-                  QStringLiteral("-L"),
-                  QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1")
-                      .arg(socket)});
+        program,
+        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--system=false"),
+         QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+         QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
+         QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
+         QStringLiteral("module-null-sink sink_name=%1 rate=%2 channels=2")
+             .arg(QLatin1String(kSink))
+             .arg(kRate),
+         QStringLiteral("-L"),
+         QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket)});
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("cannot start pulseaudio: ") + m_process.errorString();
         return false;
@@ -111,9 +111,9 @@ bool PulseServer::start(int timeoutMs) {
         if (m_process.state() != QProcess::Running || clock.elapsed() > timeoutMs) {
             stop();
             QFile log(m_folder.filePath(QStringLiteral("server.log")));
-            m_error = QStringLiteral("the sound server did not accept clients: ") +
-                      (log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll())
-                                                     : QString());
+            m_error =
+                QStringLiteral("the sound server did not accept clients: ") +
+                (log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString());
             return false;
         }
         QThread::msleep(20);

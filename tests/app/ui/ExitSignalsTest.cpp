@@ -1,4 +1,5 @@
 #include "app/ExitSignals.h"
+
 #include "app/MainWindow.h"
 #include "app/ProgramWindow.h"
 #include "look/Artwork.h"
