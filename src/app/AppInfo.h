@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
+#include <QUrl>
 
 namespace orvante {
 
@@ -12,8 +14,14 @@ struct AppInfo {
         return QStringLiteral("ORVANTE  Recording Studio  V 1.1  by brisal");
     }
     static QString startCaption() { return QStringLiteral("ORVANTE V 1.1"); }
-    // The maker's homepage, opened by the start window's links and the Help menu.
-    static QString homepage() { return QStringLiteral("https://orvante.invalid/"); }
+    // The page the start window's links and Help > "brisal Homepage" open: the documentation
+    // installed with the program's files (the current folder from start-up on), for as long as
+    // there is no public address.
+    static QString homepage() {
+        return QUrl::fromLocalFile(
+                   QDir::current().absoluteFilePath(QStringLiteral("doc/index.html")))
+            .toString();
+    }
     static QString introSoundFile() { return QStringLiteral("BEETH5.WAV"); }
     static QString instrumentFile() { return QStringLiteral("instrmid.txt"); }
 };

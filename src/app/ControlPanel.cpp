@@ -278,6 +278,9 @@ void ControlPanel::buildSources() {
     m_combo2 = named(new QComboBox(this), "Combo2", twipsRect(780, 690, 3075, 315));
     setColors(m_combo2, kBoxCream, ink);
     m_combo2->setMaxVisibleItems(16);
+    // A plain drop-down list below the box (above it only where the screen has no room), not a
+    // list laid over the window around the chosen name: only then does the row limit hold.
+    m_combo2->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     m_combo2->hide();
     connect(m_combo2, &QComboBox::activated, this, [this](int program) {
         emit instrumentChosen(program);

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("orvante"));
+    QApplication::setApplicationName(AppInfo::title());
     QApplication::setApplicationVersion(QStringLiteral(ORVANTE_VERSION));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 

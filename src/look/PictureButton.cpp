@@ -125,9 +125,7 @@ void PictureButtonFamily::release(int index, Qt::MouseButton mouseButton) {
 }
 
 void PictureButtonFamily::hoverIcon(int index) {
-    if (m_pressedIndex == index) {
-        return; // held down: the frame keeps its pressed look until the release
-    }
+    // Also while held down: the frame shows the hover look, and the icon stays pressed in.
     setLook(index - 1, FrameLook::Raised);
     setLook(index + 1, FrameLook::Raised);
     setLook(index, FrameLook::Hover);

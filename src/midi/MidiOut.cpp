@@ -11,7 +11,17 @@ constexpr int ProgramStatus = 192;
 constexpr int BankSelect = 0;
 constexpr int AllSoundOffController = 120;
 constexpr int AllNotesOffController = 123;
-constexpr int ChannelCount = 16;
+constexpr int FirstStatus = 0x80;
+constexpr int LastStatus = 0xFF;
+
+bool isDataByte(int value) {
+    return value >= 0 && value <= MidiOut::MaxDataByte;
+}
+
+// The status byte of a channel message, or -1 (which no message packs) for a bad channel.
+int channelStatus(int base, int channel) {
+    return channel >= 0 && channel < MidiOut::ChannelCount ? base + channel : -1;
+}
 } // namespace
 
 MidiOut::MidiOut(MidiPort& port, MidiErrorSink* errorSink) : m_port(port), m_errorSink(errorSink) {}
@@ -36,27 +46,29 @@ void MidiOut::CloseMidiOut() {
 }
 
 void MidiOut::SendShortMessage(int status, int data1, int data2) {
-    const MidiResult result =
-        m_port.shortMessage(m_handle, PackShortMessage(status, data1, data2), m_messageTime);
+    const std::optional<quint32> packed = PackShortMessage(status, data1, data2);
+    if (!packed)
+        return;
+    const MidiResult result = m_port.shortMessage(m_handle, *packed, m_messageTime);
     if (result != MidiError::Ok)
         ShowMidiError(result);
 }
 
 void MidiOut::NoteOn(int channel, int note, int velocity) {
-    SendShortMessage(NoteOnStatus + channel, note, velocity);
+    SendShortMessage(channelStatus(NoteOnStatus, channel), note, velocity);
 }
 
 void MidiOut::NoteOff(int channel, int note) {
-    SendShortMessage(NoteOnStatus + channel, note, 0);
+    SendShortMessage(channelStatus(NoteOnStatus, channel), note, 0);
 }
 
 void MidiOut::ControlChange(int channel, int controller, int value) {
-    SendShortMessage(ControllerStatus + channel, controller, value);
+    SendShortMessage(channelStatus(ControllerStatus, channel), controller, value);
 }
 
 void MidiOut::SelectProgram(int channel, int bank, int program) {
     ControlChange(channel, BankSelect, bank);
-    SendShortMessage(ProgramStatus + channel, program, 0);
+    SendShortMessage(channelStatus(ProgramStatus, channel), WrappedProgram(program), 0);
 }
 
 void MidiOut::AllSoundOff() {
@@ -74,9 +86,16 @@ void MidiOut::ShowMidiError(quint32 code) {
         m_errorSink->showMidiErrorText(text);
 }
 
-quint32 MidiOut::PackShortMessage(int status, int data1, int data2) {
-    const qint64 packed = qint64{status} + qint64{data1} * 256 + qint64{data2} * 65536;
-    return static_cast<quint32>(packed & 0xFFFFFFFF);
+std::optional<quint32> MidiOut::PackShortMessage(int status, int data1, int data2) {
+    if (status < FirstStatus || status > LastStatus || !isDataByte(data1) || !isDataByte(data2))
+        return std::nullopt;
+    return static_cast<quint32>(status) + static_cast<quint32>(data1) * 256 +
+           static_cast<quint32>(data2) * 65536;
+}
+
+int MidiOut::WrappedProgram(int program) {
+    constexpr int Programs = MaxDataByte + 1;
+    return ((program % Programs) + Programs) % Programs;
 }
 
 } // namespace orvante

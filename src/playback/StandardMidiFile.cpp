@@ -24,6 +24,15 @@ void appendBigEndian(QByteArray& out, quint32 value, int bytes) {
     }
 }
 
+// A channel message whose every byte is what its place allows; anything else is left out of the
+// file whole rather than altered into another message.
+bool isChannelMessage(quint32 packed) {
+    const quint32 status = packed & 0xFF;
+    const quint32 data1 = (packed >> 8) & 0xFF;
+    const quint32 data2 = (packed >> 16) & 0xFF;
+    return status >= 0x80 && status < 0xF0 && data1 < 0x80 && data2 < 0x80 && packed >> 24 == 0;
+}
+
 int dataBytesOf(quint32 status) {
     switch (status & 0xF0) {
     case 0xC0:
@@ -45,17 +54,17 @@ QByteArray StandardMidiFileBytes(const PlayedMessages& messages) {
 
     qint64 now = 0;
     for (const PlayedMessage& m : messages) {
-        const quint32 status = m.packed & 0xFF;
-        if (status < 0x80 || status >= 0xF0) {
+        if (!isChannelMessage(m.packed)) {
             continue;
         }
+        const quint32 status = m.packed & 0xFF;
         const qint64 at = std::max(m.timeMs, now);
         appendVariableLength(track, static_cast<quint32>(std::min<qint64>(at - now, 0x0FFFFFFF)));
         now = at;
         track.append(static_cast<char>(status));
-        track.append(static_cast<char>((m.packed >> 8) & 0x7F));
+        track.append(static_cast<char>(m.packed >> 8));
         if (dataBytesOf(status) == 2) {
-            track.append(static_cast<char>((m.packed >> 16) & 0x7F));
+            track.append(static_cast<char>(m.packed >> 16));
         }
     }
     track.append('\0');

@@ -91,10 +91,10 @@ void NoteEntry::mousePressed(int voice, int column, double y) {
     if (m_output != nullptr) {
         m_output->noteOn(voice, pitch, kVelocity);
     }
-    if (!PitchGrid::isNoteRow(row)) {
-        return;
+    if (PitchGrid::isNoteRow(row)) {
+        showNoteText(row, pitch);
     }
-    showNoteText(row, pitch);
+    // Outside the rows (under Erase or Lock) the tip still shows, with the text already there.
     if (m_switches.showsCaptions() && m_noteTipSink) {
         const double stripLeft = m_stripLeft ? m_stripLeft() : StaffLayout::kStaffPicture[0].left;
         m_noteTipSink(m_noteText, tipLeft(column, stripLeft),

@@ -10,7 +10,7 @@ DESTDIR="$stage" cmake --install "$build_dir" --prefix /opt/orvante-test >/dev/n
 root="$stage/opt/orvante-test"
 
 for f in bin/orvante share/orvante/instrmid.txt share/orvante/BEETH5.WAV \
-         share/orvante/art/window-icon.svg \
+         share/orvante/art/window-icon.svg share/orvante/doc/index.html \
          share/applications/org.orvante.Orvante.desktop \
          share/metainfo/org.orvante.Orvante.metainfo.xml \
          share/mime/packages/org.orvante.Orvante.xml \

@@ -20,17 +20,27 @@ protected:
     MidiOut out{port, &sink};
 };
 
-TEST(PackShortMessage, PacksLowByteFirstWithoutMasking) {
+TEST(PackShortMessage, PacksInRangeBytesLowByteFirstAndFormsNothingElse) {
     struct Case {
         int status, data1, data2;
-        quint32 packed;
+        std::optional<quint32> packed;
     };
     const Case cases[] = {
         {145, 60, 127, 0x007F3C91u}, // note on, channel 1, middle C
-        {145, 60, 0, 0x00003C91u},   {0xB2, 0, 0, 0x000000B2u}, {0xC2, 42, 0, 0x00002AC2u},
-        {144, 200, 0, 0x0000C890u}, // a data byte above 127 is not masked
-        {144, 256, 0, 0x00010090u}, // ... and spills into the next byte
-        {-1, 0, 0, 0xFFFFFFFFu},    // 32-bit two's complement arithmetic
+        {145, 60, 0, 0x00003C91u},
+        {0xB2, 0, 0, 0x000000B2u},
+        {0xC2, 42, 0, 0x00002AC2u},
+        {0x90, 127, 127, 0x007F7F90u},
+        {0xFF, 0, 0, 0x000000FFu}, // system reset
+        // A note below 0 once borrowed from the velocity byte and came out as note 108 on at
+        // full velocity; nothing out of range is packed now.
+        {145, -56, 0, std::nullopt},
+        {144, 128, 0, std::nullopt},
+        {144, 0, 128, std::nullopt},
+        {144, 0, -1, std::nullopt},
+        {0x7F, 0, 0, std::nullopt},
+        {0x100, 0, 0, std::nullopt},
+        {-1, 0, 0, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MidiOut::PackShortMessage(c.status, c.data1, c.data2), c.packed)
@@ -45,6 +55,25 @@ TEST_F(MidiOutTest, BuildersSendTheChannelMessagesInOrder) {
     out.ControlChange(3, 7, 100);
     EXPECT_EQ(port.packed(),
               (QList<quint32>{0x007F3C91u, 0x00003C91u, 0x000000B2u, 0x00002AC2u, 0x006407B3u}));
+    EXPECT_TRUE(sink.texts.isEmpty());
+}
+
+TEST_F(MidiOutTest, OutOfRangeMessagesAreNotSentAndProgramNumbersWrap) {
+    ASSERT_TRUE(out.OpenMidiOut(MidiOut::MIDI_MAPPER));
+    out.NoteOff(1, -56); // a rest below the staff
+    out.NoteOn(1, -1, 127);
+    out.NoteOn(1, 128, 127);
+    out.NoteOn(16, 60, 127); // would be a key pressure on channel 0
+    out.NoteOn(-1, 60, 127);
+    out.NoteOn(1, 60, 128);
+    out.ControlChange(1, 128, 0);
+    out.ControlChange(1, 7, -1);
+    out.NoteOn(1, 0, 127);
+    out.NoteOff(1, 127);
+    for (const int program : {127, 128, 129, 130})
+        out.SelectProgram(2, 0, program);
+    EXPECT_EQ(port.packed(), (QList<quint32>{0x007F0091u, 0x00007F91u, 0xB2u, 0x7FC2u, 0xB2u,
+                                             0x00C2u, 0xB2u, 0x01C2u, 0xB2u, 0x02C2u}));
     EXPECT_TRUE(sink.texts.isEmpty());
 }
 

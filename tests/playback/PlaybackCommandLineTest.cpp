@@ -186,6 +186,57 @@ TEST(PlaybackCommandLineTest, ExportMidiWritesEveryMessageAtItsIdealMillisecond)
     EXPECT_EQ(smf.events.back().tick, t);
 }
 
+// Row 100 of voice 1 lies far below the staff (pitch -20): the column rests in the exported file
+// and in the render, between the two ordinary notes 72 and 69.
+TEST(PlaybackCommandLineTest, RowFarBelowTheStaffRestsInTheMidiFileAndInTheRender) {
+    QTemporaryDir dir;
+    const QString score = writeScore(
+        dir, "deep.sng", {"8,4,0,4,0,4,0,4,", "100,4,0,4,0,4,0,4,", "11,4,0,4,0,4,0,4,"});
+
+    const QString mid = dir.filePath("deep.mid");
+    ASSERT_EQ(run({"export-midi", score, mid, "--last", "4"}), 0);
+    QFile file(mid);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<SmfEvent> voice1;
+    for (const SmfEvent& e : ReadSmf(file.readAll()).events) {
+        if (e.bytes[0] == 0xFF) {
+            continue;
+        }
+        for (std::size_t k = 1; k < e.bytes.size(); ++k) {
+            EXPECT_LT(e.bytes[k], 0x80) << "event at tick " << e.tick;
+        }
+        if (e.bytes[0] == 0x91) {
+            voice1.push_back(e);
+        }
+    }
+    // Columns start 150, 752, 1354 and 1956 ms after Play; column 4 rests (row 0) and ends.
+    const std::vector<SmfEvent> expected{
+        {150, {0x91, 0, 0}},   {150, {0x91, 72, 127}},  {752, {0x91, 72, 0}},
+        {1354, {0x91, 72, 0}}, {1354, {0x91, 69, 127}}, {1956, {0x91, 69, 0}},
+        {1956, {0x91, 0, 0}},
+    };
+    ASSERT_EQ(voice1.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(voice1[i].tick, expected[i].tick) << i;
+        EXPECT_EQ(voice1[i].bytes, expected[i].bytes) << i;
+    }
+
+    const QString out = dir.filePath("deep.wav");
+    ASSERT_EQ(run({"render", score, out, "--instruments", "80,0,0,0", "--last", "4"}), 0);
+    const auto wav = ReadWav(out);
+    ASSERT_TRUE(wav);
+    const std::vector<float> mono = ChannelOf(wav->samples);
+    const double rate = 44100.0;
+    const auto at = [rate](double ms) { return static_cast<std::size_t>(ms * rate / 1000.0); };
+    const double noteLevel = Rms(mono, at(300), at(700));
+    ASSERT_GT(noteLevel, 0.01);
+    // The rest, once the first note has died away, up to just before the third column.
+    EXPECT_LT(Rms(mono, at(752 + 250), at(1354 - 10)), 0.05 * noteLevel);
+    const auto pitch = EstimatePitch(mono, rate, at(1354 + 100), 8192);
+    ASSERT_TRUE(pitch);
+    EXPECT_NEAR(*pitch / 440.0, 1.0, 0.015) << *pitch << " Hz";
+}
+
 TEST(PlaybackCommandLineTest, BadInputFailsAndLeavesNoOutputBehind) {
     QTemporaryDir dir;
     const QString score = writeScore(dir, "a.sng", {"11,4,-3,4,-3,4,-3,4,"});

@@ -1,5 +1,6 @@
 #include "PlaybackFixture.h"
 #include "editing/ScoreLength.h"
+#include "files/ScoreFile.h"
 #include "playback/ColumnTiming.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,35 @@ TEST_F(ScorePlayerTest, EachVoiceSendsOffThenOnAndRestsSendAnOffForNoteZero) {
     EXPECT_EQ(notes, expected);
     EXPECT_EQ(player.lastNote(1), p4);
     EXPECT_EQ(player.lastNote(2), q1);
+}
+
+// A score file can put a head far below the staff (row 100: pitch 14 - 100 + 66 = -20) between
+// two ordinary notes; that column rests, and the note off for its pitch has no note to turn off.
+TEST_F(ScorePlayerTest, RowFarBelowTheStaffRestsAndEveryMessageKeepsItsBytesInRange) {
+    const char file[] = "ORVANTE  SCORE\r\n8,4,0,4,0,4,0,4,\r\n100,4,0,4,0,4,0,4,\r\n"
+                        "11,4,0,4,0,4,0,4,\r\n\r\n\r\n";
+    ASSERT_EQ(loadScoreFromBytes(document, file, sizeof file - 1), ScoreLoadResult::Loaded);
+    document.Text4().setText("3");
+    commands.StartPlayback();
+    runToEnd();
+
+    ASSERT_FALSE(port.messages.isEmpty());
+    for (const quint32 packed : port.packed()) {
+        EXPECT_GE(packed & 0xFF, 0x80u) << std::hex << packed;
+        EXPECT_EQ(packed & 0xFF808000u, 0u) << std::hex << packed; // data bytes 0..127, no more
+    }
+    std::vector<std::string> voice1;
+    for (const std::string& m : describeMessages(port)) {
+        if (m.rfind("on 1 ", 0) == 0) {
+            voice1.push_back(m);
+        }
+    }
+    const std::vector<std::string> expected{
+        "on 1 0 0",  "on 1 72 127", // column 1
+        "on 1 72 0",                // column 2: the last note off, and nothing for pitch -20
+        "on 1 72 0", "on 1 69 127", // column 3
+    };
+    EXPECT_EQ(voice1, expected);
 }
 
 TEST_F(ScorePlayerTest, LastNoteCarriesOverToTheNextPlayback) {

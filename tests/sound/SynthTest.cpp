@@ -231,7 +231,9 @@ TEST_F(SynthTest, DataBytesAreReadAsSevenBitsAndBadStatusIsRefused) {
     const MidiHandle handle = out.midiOutHandle();
     EXPECT_EQ(sound.midiPort().shortMessage(handle, 0x00003C3C), MidiError::SendFailed);
     EXPECT_EQ(sound.midiPort().shortMessage(handle + 1000, 0x007F3C90), MidiError::InvalidHandle);
-    out.NoteOn(0, 60 + 128, 127); // a data byte above 127 is read as its low seven bits
+    // A data byte above 127 from another sender (our MIDI output forms none) is read as its low
+    // seven bits: note 60 + 128.
+    EXPECT_EQ(sound.midiPort().shortMessage(handle, 0x007FBC90), MidiError::Ok);
     EXPECT_GT(Peak(ChannelOf(RenderSeconds(sound, 0.3))), 0.001);
 }
 

@@ -135,6 +135,22 @@ TEST_F(NoteEntryTest, EraseWithTestNoteErasesAndSoundsNoteZero) {
     EXPECT_EQ(label8, QStringLiteral("E- 0"));
 }
 
+TEST_F(NoteEntryTest, PressOutsideTheRowsUnderEraseOrLockStillShowsTheTipWithTheLastText) {
+    entry.mousePressed(2, 5, 300);
+    ASSERT_EQ(label8, QStringLiteral("E- 63"));
+    // The head rests (top -200): the tip stands at -200 + 100 + 2700, right of the note area.
+    sw.erase = true;
+    tips.clear();
+    entry.mousePressed(2, 9, 1500);
+    EXPECT_EQ(tips, (std::vector<std::string>{"E- 63 @3800,2600"}));
+    sw.erase = false;
+    sw.lock = true;
+    tips.clear();
+    entry.mousePressed(2, 10, -100);
+    EXPECT_EQ(tips, (std::vector<std::string>{"E- 63 @4025,2600"}));
+    EXPECT_EQ(label8, QStringLiteral("E- 63"));
+}
+
 TEST_F(NoteEntryTest, LockChangesNothingButSoundsTheStoredNote) {
     sw.lock = true;
     place(2, 6, 8); // pitch 14 - 8 + 54 = 60

@@ -79,7 +79,7 @@ std::vector<std::string> describeMessages(const RecordingMidiPort& port) {
         for (int k = 0; silence && k < 32; ++k) {
             const int channel = k / 2;
             const quint32 expected =
-                MidiOut::PackShortMessage(176 + channel, k % 2 == 0 ? 120 : 123, 0);
+                MidiOut::PackShortMessage(176 + channel, k % 2 == 0 ? 120 : 123, 0).value();
             silence = packed[i + k] == expected;
         }
         if (silence) {

@@ -43,7 +43,9 @@ TextWindow::TextWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("CopyR"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString());
+    // No title. An empty one would make the window system show the application's name instead,
+    // so the title is a blank.
+    setWindowTitle(QStringLiteral(" "));
     setWindowIcon(pageIcon());
 
     m_frame = new QFrame(this);

@@ -137,7 +137,8 @@ void RecordWindow::buildControls() {
     const QString boxStyle = QStringLiteral("background-color: %1; color: %2;")
                                  .arg(colorName(kBoxCream), colorName(kBoxText));
 
-    // The label under the format list catches the pointer where the list leaves it uncovered.
+    // The label under the format list: the pointer over it, or over the list above it, shows the
+    // list's tip.
     m_label3 = transparentLabel(this, "Label3", kLabel3);
 
     m_rec = picture(this, "rec", kRec, m_recFaces[0]);
@@ -169,6 +170,10 @@ void RecordWindow::buildControls() {
     m_cbxFormat->setStyleSheet(QStringLiteral("QComboBox { %1 }").arg(boxStyle));
     connect(m_cbxFormat, &QComboBox::activated, this,
             [this](int index) { m_studio.setFormatIndex(index); });
+    // Label3 lies over the list but leaves its clicks to it: the list passes on the pointer's
+    // moves over Label3's part of it.
+    m_cbxFormat->setMouseTracking(true);
+    m_cbxFormat->installEventFilter(this);
 
     m_text1 = new QPlainTextEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
@@ -414,6 +419,16 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
             m_studio.fileBoxMove();
         }
         return false; // the box handles its own mouse
+    }
+    if (watched == m_cbxFormat) {
+        const QPoint at = m_cbxFormat->mapTo(this, mouse->position().toPoint());
+        if (move && !mouse->buttons()) {
+            if (m_label3->geometry().contains(at)) {
+                m_studio.formatListMove();
+            }
+            return true; // a move over the list is not one over the window's background
+        }
+        return false; // the list handles its own clicks
     }
     // The transparent labels keep their mouse to themselves: nothing reaches the background.
     if (watched == m_label3 || watched == m_lInfo) {

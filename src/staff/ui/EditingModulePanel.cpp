@@ -13,6 +13,9 @@ namespace orvante {
 namespace {
 
 constexpr std::uint32_t kBoxColour = 0x00FBFCE0;
+// The note count, which nobody types into, reads red on the grey-green of the display boxes.
+constexpr std::uint32_t kCountBack = 0x00D9D7AC;
+constexpr std::uint32_t kCountText = 0x000000FF;
 constexpr int kBoxTop = 180;
 constexpr int kBoxHeight = 285;
 constexpr int kLabelTop = 0;
@@ -71,6 +74,10 @@ EditingModulePanel::EditingModulePanel(ScoreDocument& document, QWidget* module)
       m_text6(makeBox(document.Text6(), ScoreDocument::kTempoBoxLength, module, "Text6", 2880, 450,
                       tr("Tempo"), tr("Base tempo in milliseconds per beat"))) {
     m_noteMax->setReadOnly(true);
+    QPalette countPalette = m_noteMax->palette();
+    countPalette.setColor(QPalette::Base, colourOfBgr(kCountBack));
+    countPalette.setColor(QPalette::Text, colourOfBgr(kCountText));
+    m_noteMax->setPalette(countPalette);
     // The two labels the layout names.
     nameLabel(m_text7, QStringLiteral("Label9"), -1);
     nameLabel(m_text6, QStringLiteral("Label5"), 0);

@@ -1,5 +1,6 @@
 #include "staff/ui/VoicePanel.h"
 
+#include "look/FittedText.h"
 #include "look/Twips.h"
 #include "score/ScoreDocument.h"
 #include "staff/VoicePanelLayout.h"
@@ -10,7 +11,11 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QList>
+#include <QMargins>
 #include <QPainter>
+#include <algorithm>
+#include <array>
 
 namespace orvante {
 
@@ -18,8 +23,32 @@ namespace L = VoicePanelLayout;
 
 namespace {
 
+// The instrument names' design size; a long name is set smaller, on two lines where there is room.
+constexpr double kNamePointSize = 6.75;
+
 std::size_t at(int voice) {
     return static_cast<std::size_t>(voice - 1);
+}
+
+// Margins that keep a label's text clear of the rectangles lying over it: each cover is cut off
+// along the side that loses the label less of its area (its right or its bottom edge); a cover
+// that only touches an edge, by a pixel, is left alone.
+QMargins uncoveredMargins(const QRect& label, const QList<QRect>& covers) {
+    QMargins margins;
+    for (const QRect& cover : covers) {
+        const QRect overlap = label.intersected(cover);
+        if (overlap.width() <= 1 || overlap.height() <= 1) {
+            continue; // edges that merely touch
+        }
+        const int right = label.right() - cover.left() + 1;
+        const int bottom = label.bottom() - cover.top() + 1;
+        if (right * label.height() <= bottom * label.width()) {
+            margins.setRight(std::max(margins.right(), right));
+        } else {
+            margins.setBottom(std::max(margins.bottom(), bottom));
+        }
+    }
+    return margins;
 }
 
 QRect rectOf(const L::Rect& r) {
@@ -95,12 +124,11 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
         inst->installEventFilter(this);
         m_instruments[at(v)] = inst;
 
-        auto* name = new QLabel(document.instrumentLabel(v), panel);
+        auto* name = new QLabel(panel);
         name->setObjectName(QStringLiteral("Label1"));
         name->setProperty("index", v);
         name->setGeometry(rectOf(L::kInstrumentName[at(v)]));
-        name->setAlignment(Qt::AlignCenter);
-        name->setFont(staffSmallFont(6.75));
+        SetFittedText(*name, document.instrumentLabel(v), staffSmallFont(kNamePointSize));
         QPalette namePalette = name->palette();
         namePalette.setColor(QPalette::WindowText, Qt::white);
         name->setPalette(namePalette);
@@ -118,7 +146,7 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
     connect(&document, &ScoreDocument::instrumentLabelChanged, this,
             [this](int voice, const QString& text) {
                 if (QLabel* label = instrumentName(voice)) {
-                    label->setText(text);
+                    SetFittedText(*label, text, staffSmallFont(kNamePointSize));
                 }
             });
     connect(&document, &ScoreDocument::voiceOnChanged, this, [this](int voice, bool on) {
@@ -127,6 +155,7 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
         }
     });
 
+    std::array<QList<QRect>, 4> covers;
     for (std::size_t i = 0; i < L::kOctaveLabel.size(); ++i) {
         auto* label = new QLabel(tr("Set Octave"), panel);
         label->setObjectName(QStringLiteral("Label6"));
@@ -140,6 +169,17 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
         // Voice 4's first label would print over the instrument name; its twin below the name
         // carries the words.
         label->setVisible(i != 3);
+        if (!label->isHidden()) {
+            covers[at(L::kOctaveLabelVoice[i])].append(label->geometry());
+        }
+    }
+    // The octave box, and voice 4's "Set Octave", lie over edges of the instrument name's label:
+    // the name keeps to the part they leave uncovered.
+    for (int v = 1; v <= 4; ++v) {
+        QLabel* name = m_names[at(v)];
+        covers[at(v)].append(m_octaves[at(v)]->geometry());
+        name->setContentsMargins(uncoveredMargins(name->geometry(), covers[at(v)]));
+        SetFittedText(*name, name->text(), staffSmallFont(kNamePointSize));
     }
     // Tab order: per voice its on/off box, instrument and octave.
     QWidget* previous = nullptr;

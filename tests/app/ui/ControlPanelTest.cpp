@@ -7,12 +7,14 @@
 #include "look/Twips.h"
 #include "support/MouseEvents.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -175,6 +177,28 @@ TEST_F(ControlPanelTest, ListsReportOnlyTheUsersChoice) {
     EXPECT_EQ(panel->programBox()->text(), "42");
 }
 
+TEST_F(ControlPanelTest, InstrumentListDropsBelowItsBoxWithSixteenRowsAtMost) {
+    window.move(0, 0);
+    QStringList names;
+    for (int p = 0; p < 128; ++p) {
+        names << QStringLiteral("Instrument %1").arg(p);
+    }
+    panel->setInstrumentNames(names);
+    auto* list = panel->instrumentList();
+    list->show();
+    list->setCurrentIndex(60); // a name in the middle once pulled the list up over the window
+    list->showPopup();
+    QAbstractItemView* rows = list->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rows->window()));
+    const int rowHeight = rows->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_LE(rows->viewport()->height(), 16 * rowHeight);
+    EXPECT_GE(rows->viewport()->height(), 15 * rowHeight);
+    const int boxBottom = list->mapToGlobal(QPoint(0, list->height())).y();
+    EXPECT_GE(rows->window()->geometry().top(), boxBottom - 1);
+    list->hidePopup();
+}
+
 TEST_F(ControlPanelTest, ToolbarActsOnReleaseWithAnyButtonWhereverItLands) {
     QSignalSpy commands(&toolbar(), &PictureButtonFamily::activated);
     QSignalSpy clear(panel, &ControlPanel::clearRequested);
@@ -290,9 +314,15 @@ TEST_F(ControlPanelTest, HoverLooksFollowTheNeighbourAndBackdropRules) {
         }
     }
 
-    // A held button keeps its pressed look while the pointer moves.
-    test::press(toolbar().icon(6));
-    test::move(toolbar().icon(6), {40, 40}, Qt::LeftButton);
-    EXPECT_EQ(toolbar().look(6), FrameLook::Pressed);
-    test::release(toolbar().icon(6));
+    // A move over a held button gives its frame the hover look; the icon stays pressed in
+    // until the release, which raises the frame.
+    PictureImage* held = toolbar().icon(6);
+    const QPoint rest = held->pos();
+    test::press(held);
+    test::move(held, {4, 4}, Qt::LeftButton);
+    EXPECT_EQ(toolbar().look(6), FrameLook::Hover);
+    EXPECT_NE(held->pos(), rest);
+    test::release(held);
+    EXPECT_EQ(toolbar().look(6), FrameLook::Raised);
+    EXPECT_EQ(held->pos(), rest);
 }

@@ -31,7 +31,7 @@ const QStringList kStopAllMedia = {"stop sound",  "stop midi",  "stop cdaudio", 
 
 // Control Change message as the output packs it.
 quint32 controlChange(int channel, int controller, int value) {
-    return MidiOut::PackShortMessage(0xB0 + channel, controller, value);
+    return MidiOut::PackShortMessage(0xB0 + channel, controller, value).value();
 }
 
 // Records media commands together with what the MIDI port had seen before each one.
@@ -240,8 +240,8 @@ TEST_F(MainWindowTest, ChoosingADeviceReopensTheOutputAndAnInstrumentSendsItsPro
     EXPECT_EQ(port.openedDevices, (QList<int>{-1, 1}));
 
     emit window.controlPanel().instrumentList()->activated(42);
-    EXPECT_EQ(port.packed(),
-              (QList<quint32>{controlChange(0, 0, 0), MidiOut::PackShortMessage(0xC0, 42, 0)}));
+    EXPECT_EQ(port.packed(), (QList<quint32>{controlChange(0, 0, 0),
+                                             MidiOut::PackShortMessage(0xC0, 42, 0).value()}));
     EXPECT_EQ(window.controlPanel().programBox()->text(), "42");
 }
 

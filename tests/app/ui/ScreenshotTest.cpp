@@ -48,7 +48,15 @@ TEST_F(MainWindowScreenshot, ShowsPanelsInTheirColours) {
     const QPixmap shot = window.grab();
     save(shot, "main-window.png");
     window.controlPanel().ToggleEditingModule();
-    save(window.grab(), "main-window-editing.png");
+    const QPixmap editing = window.grab();
+    save(editing, "main-window-editing.png");
+    // The note count in the editing module: red digits on grey-green.
+    QWidget* count = window.findChild<QWidget*>(QStringLiteral("NoteMax"));
+    ASSERT_NE(count, nullptr);
+    const QPoint countAt = count->mapTo(&window, QPoint(3, count->height() / 2));
+    EXPECT_EQ(QColor(editing.toImage().pixel(qRound(countAt.x() * editing.devicePixelRatio()),
+                                             qRound(countAt.y() * editing.devicePixelRatio()))),
+              QColor(0xAC, 0xD7, 0xD9));
 
     const QImage image = shot.toImage();
     const qreal scale = shot.devicePixelRatio();
@@ -69,6 +77,11 @@ TEST_F(MainWindowScreenshot, ShowsPanelsInTheirColours) {
 
 TEST_F(MainWindowScreenshot, WithNotesInAllFourVoices) {
     ScoreDocument& document = window.document();
+    // Long instrument names, set smaller to fit their labels.
+    const char* programs[] = {"0", "25", "28", "1"};
+    for (int voice = 1; voice <= Score::kVoices; ++voice) {
+        document.Inst(voice).setText(QLatin1String(programs[voice - 1]));
+    }
     // A falling line in each voice, a different stretch of the staff for each.
     for (int voice = 1; voice <= Score::kVoices; ++voice) {
         document.setVoiceOn(voice, true);

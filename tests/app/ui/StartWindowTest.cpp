@@ -6,6 +6,7 @@
 #include "support/MouseEvents.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -83,6 +84,12 @@ TEST_F(StartWindowTest, MakerLabelAndLogoAnswerThePointer) {
         test::release(child(name));
     }
     EXPECT_EQ(opened, QStringList(3, AppInfo::homepage()));
+    // A page that is there: the documentation installed with the program's files.
+    const QUrl page(AppInfo::homepage());
+    ASSERT_TRUE(page.isLocalFile()) << page.toString().toStdString();
+    QFile document(page.toLocalFile());
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly)) << page.toLocalFile().toStdString();
+    EXPECT_TRUE(document.readAll().contains("<title>ORVANTE</title>"));
 
     // A right click, or a release away from the link, opens nothing.
     test::press(child("Label20"), Qt::RightButton);

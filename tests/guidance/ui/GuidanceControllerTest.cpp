@@ -48,7 +48,9 @@ TEST_F(GuidanceControllerTest, HelpThenCopyrightUseOneWindow) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), QStringLiteral("CopyR"));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->windowTitle().isEmpty());
+    // Blank: an empty title would be replaced by the application's name on the desktop.
+    EXPECT_TRUE(window->windowTitle().trimmed().isEmpty());
+    EXPECT_FALSE(window->windowTitle().isEmpty());
     EXPECT_EQ(window->text(), shownForm(BuildHelpText(kHomepage)));
     EXPECT_EQ(window->textBox()->blockCount(),
               BuildHelpText(kHomepage).split(QStringLiteral("\r\n")).size());

@@ -7,6 +7,7 @@
 #include "support/FakeRecordingHost.h"
 #include "support/FileFlowFakes.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -195,6 +196,33 @@ TEST_F(RecordWindowTest, ClickingStartAndStopRecordsAndSavesThroughTheWatchTimer
     EXPECT_EQ(child<QPushButton>(window, "Command1")->text(), QStringLiteral("go"));
     EXPECT_TRUE(child(window, "txtFile")->isEnabled());
     EXPECT_TRUE(prompt.told.isEmpty());
+}
+
+TEST_F(RecordWindowTest, FormatListTipShowsOverTheListItselfAndTheListStillOpens) {
+    RecordWindow& window = open();
+    host.captions = true;
+    QWidget* label3 = child(window, "Label3");
+    auto* list = child<QComboBox>(window, "cbxFormat");
+    // The middle of Label3's part of the list, where the pointer usually is: the list is on top.
+    const QRect over = label3->geometry().intersected(list->geometry());
+    ASSERT_FALSE(over.isEmpty());
+    QWidget* under = window.childAt(over.center());
+    ASSERT_EQ(under, list);
+    hover(under, under->mapFrom(&window, over.center()));
+    EXPECT_TRUE(child(window, "LBack")->isVisible());
+    EXPECT_EQ(child<QLabel>(window, "LInfo")->text(),
+              QStringLiteral("Select the Recording format"));
+
+    // Left of Label3 the list gives no tip.
+    hover(&window, QPoint(2, window.height() / 2)); // the background's own tip
+    hover(list, QPoint(2, list->height() / 2));
+    EXPECT_EQ(child<QLabel>(window, "LInfo")->text(),
+              QStringLiteral("Hold down mouse button; drag"));
+
+    // Clicks still reach the list.
+    QTest::mouseClick(list, Qt::LeftButton, {}, under->mapFrom(&window, over.center()));
+    EXPECT_TRUE(list->view()->isVisible());
+    list->hidePopup();
 }
 
 TEST_F(RecordWindowTest, TipsNeedCaptionsAndStopAfterTheFirstRecording) {

@@ -7,8 +7,12 @@
 #include "staff/ui/EditingModulePanel.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <tuple>
@@ -191,6 +195,66 @@ TEST_F(EditingModuleTest, BeatResetTypedOverASelectionPastTheNoteCount) {
     EXPECT_EQ(doc.score().beatText(1), QStringLiteral("1"));
 }
 
+// Every name of the installed instrument list stays whole inside each voice's name label: no ink
+// on the label's edges (a name cut at both ends has ink on both), short names at the design size.
+TEST_F(VoicePanelTest, InstrumentNamesFitTheirLabelsWhole) {
+    QFile file(QStringLiteral("instrmid.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList names =
+        QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(names.size(), 128);
+    doc.setInstrumentNames(names);
+    const auto inkColumnsAndRows = [](const QImage& image) {
+        QList<int> columns, rows;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 100) { // the white letters, even faint, on the blue panel
+                    columns << x;
+                    rows << y;
+                }
+            }
+        }
+        return std::pair{columns, rows};
+    };
+    for (int v = 1; v <= 4; ++v) {
+        QLabel* label = voices->instrumentName(v);
+        for (int p = 0; p < 128; ++p) {
+            doc.Inst(v).setText(QString::number(p));
+            ASSERT_EQ(label->text(), names[p]);
+            const QImage image = label->grab().toImage();
+            const auto [columns, rows] = inkColumnsAndRows(image);
+            ASSERT_FALSE(columns.isEmpty()) << v << " " << p;
+            const auto [left, right] = std::minmax_element(columns.begin(), columns.end());
+            EXPECT_GT(*left, 0) << "voice " << v << ": " << names[p].toStdString();
+            EXPECT_LT(*right, image.width() - 1) << "voice " << v << ": " << names[p].toStdString();
+            EXPECT_GE(QFontInfo(label->font()).pixelSize(), 6) << names[p].toStdString();
+            // Nothing lies over the letters: not the octave box, not a "Set Octave" label (an
+            // edge touching by a pixel aside).
+            const auto [top, bottom] = std::minmax_element(rows.begin(), rows.end());
+            const QRect ink(label->mapTo(panel, QPoint(*left, *top)),
+                            label->mapTo(panel, QPoint(*right, *bottom)));
+            QList<QWidget*> covers{voices->octaveBox(v)};
+            for (QLabel* setOctave : panel->findChildren<QLabel*>(QStringLiteral("Label6"))) {
+                if (setOctave->isVisible()) {
+                    covers.append(setOctave);
+                }
+            }
+            for (QWidget* cover : covers) {
+                const QRect hit = cover->geometry().intersected(ink);
+                EXPECT_TRUE(hit.width() <= 1 || hit.height() <= 1)
+                    << "voice " << v << ": " << names[p].toStdString() << " under "
+                    << cover->objectName().toStdString();
+            }
+            // Centred in the part of the label left uncovered.
+            const int freeRight = label->contentsRect().right();
+            EXPECT_NEAR(*left, freeRight - *right, 2.0) << names[p].toStdString();
+        }
+    }
+    doc.Inst(1).setText(QStringLiteral("42"));
+    EXPECT_EQ(voices->instrumentName(1)->font().pointSizeF(), 6.75); // "Cello" as designed
+}
+
 TEST_F(EditingModuleTest, ColumnBoxesAndTheCountShowTheDocument) {
     retype(boxes->lineX(), QStringLiteral("-5"));
     EXPECT_EQ(boxes->lineX()->text(), QStringLiteral("0"));
@@ -198,6 +262,19 @@ TEST_F(EditingModuleTest, ColumnBoxesAndTheCountShowTheDocument) {
     EXPECT_EQ(doc.xColumn(), 12);
     EXPECT_EQ(boxes->noteMax()->text(), QStringLiteral("34"));
     EXPECT_TRUE(boxes->noteMax()->isReadOnly());
+    // As drawn: red digits on the grey-green display colour, unlike the cream boxes beside it.
+    const QImage count = boxes->noteMax()->grab().toImage();
+    EXPECT_EQ(count.pixelColor(3, count.height() / 2), QColor(0xAC, 0xD7, 0xD9));
+    int red = 0;
+    for (int y = 0; y < count.height(); ++y) {
+        for (int x = 0; x < count.width(); ++x) {
+            const QColor c = count.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 5);
+    const QImage typed = boxes->text3()->grab().toImage();
+    EXPECT_EQ(typed.pixelColor(3, typed.height() / 2), QColor(0xE0, 0xFC, 0xFB));
     doc.NoteMax().setText(QStringLiteral("100034"));
     EXPECT_EQ(boxes->noteMax()->text(), QStringLiteral("100034"));
     for (QWidget* w : {static_cast<QWidget*>(boxes->text3()), static_cast<QWidget*>(boxes->text4()),
