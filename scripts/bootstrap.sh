@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth xdotool libx11-dev libxext-dev libxtst-dev
   clang libclang-rt-14-dev
   appstream desktop-file-utils shared-mime-info
+  dpkg-dev file lintian man-db
 )
 
 missing=()

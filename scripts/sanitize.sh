@@ -4,6 +4,8 @@
 #   scripts/sanitize.sh                    # build, tests, 60 s of fuzzing a target
 #   FUZZ_SECONDS=3600 scripts/sanitize.sh  # fuzz longer
 #   scripts/sanitize.sh --no-fuzz          # tests only
+# The fuzz targets and their seeds are listed in scripts/fuzz-targets.sh; scripts/fuzz-long.sh
+# runs them for millions of inputs each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${ORVANTE_SAN_BUILD_DIR:-build-san}
@@ -25,16 +27,14 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   -j "$JOBS" --timeout 600)
 
 if [ "${1:-}" != "--no-fuzz" ]; then
-  for target in ScoreFileFuzzer MciCommandFuzzer; do
-    case $target in
-      ScoreFileFuzzer) corpus=fuzz/corpus/score ;;
-      MciCommandFuzzer) corpus=fuzz/corpus/mci ;;
-    esac
+  source scripts/fuzz-targets.sh
+  for entry in "${FUZZ_TARGETS[@]}"; do
+    read -r target corpus <<<"$entry"
     # New inputs go to a scratch folder; the seeds in the repository stay as they are.
     work=$(mktemp -d)
     echo "fuzzing $target for ${FUZZ_SECONDS}s"
-    "$BUILD_DIR/fuzz/$target" -max_total_time="$FUZZ_SECONDS" -max_len=4096 -timeout=10 \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$BUILD_DIR/" "$work" "$corpus" \
+    "$BUILD_DIR/fuzz/$target" -max_total_time="$FUZZ_SECONDS" "${FUZZ_FLAGS[@]}" \
+      -artifact_prefix="$BUILD_DIR/$target-" "$work" "$corpus" \
       >"$BUILD_DIR/$target.log" 2>&1 || { tail -n 60 "$BUILD_DIR/$target.log"; rm -rf "$work"; exit 1; }
     tail -n 12 "$BUILD_DIR/$target.log"
     rm -rf "$work"
