@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <cstring>
 #include <sndfile.h>
 
@@ -58,8 +59,12 @@ LoadedAudio LoadAudioFile(const QString& fileName) {
             QFileInfo(fileName).isReadable() ? MciError::BadFile : MciError::FileNotFound;
         return loaded;
     }
-    constexpr sf_count_t MaxFrames = sf_count_t{AudioEngine::SampleRate} * 60 * 60;
-    if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 || info.frames > MaxFrames) {
+    // At most an hour of sound, counted at the engine's rate: a small file at a very low rate
+    // grows by the rate ratio when converted.
+    constexpr double MaxEngineFrames = double{AudioEngine::SampleRate} * 60 * 60;
+    if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 ||
+        static_cast<double>(info.frames) * AudioEngine::SampleRate / info.samplerate >
+            MaxEngineFrames) {
         sf_close(file);
         loaded.result = MciError::BadFile;
         return loaded;
@@ -74,9 +79,11 @@ LoadedAudio LoadAudioFile(const QString& fileName) {
     }
     std::vector<float> stereo(static_cast<std::size_t>(got) * 2);
     const auto channels = static_cast<std::size_t>(info.channels);
+    // A float file may hold values that are not numbers; they play as silence.
+    const auto sample = [](float value) { return std::isfinite(value) ? value : 0.0f; };
     for (std::size_t f = 0; f < static_cast<std::size_t>(got); ++f) {
-        stereo[2 * f] = raw[f * channels];
-        stereo[2 * f + 1] = raw[f * channels + (channels > 1 ? 1 : 0)];
+        stereo[2 * f] = sample(raw[f * channels]);
+        stereo[2 * f + 1] = sample(raw[f * channels + (channels > 1 ? 1 : 0)]);
     }
     if (info.samplerate != AudioEngine::SampleRate) {
         stereo = Resample(stereo, 2, info.samplerate, AudioEngine::SampleRate);
