@@ -90,7 +90,14 @@ bool CdDisc::open() {
     }
     const lsn_t leadOut = cdio_get_track_lsn(m_cdio, CDIO_CDROM_LEADOUT_TRACK);
     m_leadOut = leadOut == CDIO_INVALID_LSN ? cdio_get_disc_last_lsn(m_cdio) : leadOut;
-    if (m_tracks.empty() || m_leadOut <= m_tracks.front().startSector)
+    // A damaged image can list tracks out of order, twice at one place or past the end of the
+    // disc; every track must have a length for the player, so such a disc is not read.
+    bool rising = !m_tracks.empty();
+    for (std::size_t i = 0; rising && i < m_tracks.size(); ++i) {
+        const qint64 next = i + 1 < m_tracks.size() ? m_tracks[i + 1].startSector : m_leadOut;
+        rising = m_tracks[i].startSector < next;
+    }
+    if (!rising)
         m_tracks.clear();
     return true;
 }

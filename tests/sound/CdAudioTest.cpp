@@ -4,6 +4,7 @@
 #include "support/DiscImage.h"
 #include "support/SignalAnalysis.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,44 @@ TEST_F(CdAudioTest, DataOnlyDiscAndMissingDiscAreClearErrors) {
     ask(QStringLiteral("status cdaudio current track"), MciError::NotOpen);
     PlayCdTrack(media, QStringLiteral("1")); // does nothing, and nothing breaks
     EXPECT_LT(Peak(ChannelOf(RenderSeconds(sound, 0.2))), 1e-3);
+}
+
+// Sheets the disc library accepts although their tracks cannot all be played: each would give
+// a track of no or negative length. Such a disc reads as no disc, and nothing plays.
+TEST_F(CdAudioTest, ImageWithTracksOutOfOrderOrPastTheEndReadsAsNoDisc) {
+    QFile bin(dir.filePath(QStringLiteral("disc.bin")));
+    ASSERT_TRUE(bin.open(QIODevice::WriteOnly));
+    bin.write(QByteArray(20 * 2352, '\x20'));
+    bin.close();
+    const char* sheets[] = {
+        "TRACK 01 AUDIO\nINDEX 01 00:00:10\nTRACK 02 AUDIO\nINDEX 01 00:00:05\n", // backwards
+        "TRACK 01 AUDIO\nINDEX 01 00:00:05\nTRACK 02 AUDIO\nINDEX 01 00:00:05\n", // same place
+        "TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:10:00\n", // past the end
+    };
+    for (const char* sheet : sheets) {
+        const QString cue = dir.filePath(QStringLiteral("disc.cue"));
+        QFile file(cue);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("FILE \"disc.bin\" BINARY\n") + sheet);
+        file.close();
+        qputenv("ORVANTE_CD_IMAGE", cue.toLocal8Bit());
+        SCOPED_TRACE(sheet);
+        ask(QStringLiteral("open cdaudio"));
+        ask(QStringLiteral("status cdaudio number of tracks"), MciError::NoMedia);
+        ask(QStringLiteral("status cdaudio length track 2"), MciError::NoMedia);
+        ask(QStringLiteral("play cdaudio"), MciError::NoMedia);
+        EXPECT_LT(Peak(ChannelOf(RenderSeconds(sound, 0.1))), 1e-3);
+        StopCdAudio(media);
+    }
+    // The same sheet in order plays.
+    const QString cue = dir.filePath(QStringLiteral("disc.cue"));
+    QFile file(cue);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("FILE \"disc.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+               "TRACK 02 AUDIO\nINDEX 01 00:00:05\n");
+    file.close();
+    ask(QStringLiteral("open cdaudio"));
+    EXPECT_EQ(ask(QStringLiteral("status cdaudio number of tracks")), QStringLiteral("2"));
 }
 
 } // namespace
