@@ -1,12 +1,14 @@
 // Feeds arbitrary disc images to the CD reader, as the image named by ORVANTE_CD_IMAGE. The first
 // byte picks the kind: a cue sheet or a cdrdao table of contents (text up to the first zero byte,
-// the rest its data file "disc.bin"), a Nero image, or a bare .bin. Opening must never crash or
-// hang, and a disc it accepts must have tracks in strictly rising order before the lead-out, so
-// that every track has a length and the player's reading loop always moves forward. Reading the
-// first sectors of every audio track, and past the end, must fail cleanly or give samples.
+// the rest its data file "disc.bin"), a Nero image (never opened), or a .bin with no cue sheet.
+// Opening must never crash or hang, and a disc it accepts must have tracks in strictly rising order
+// before the lead-out, so that every track has a length and the player's reading loop always moves
+// forward. Reading the first sectors of every audio track, and past the end, must fail cleanly or
+// give samples.
 #include "sound/CdDisc.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -43,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray text = split < 0 ? rest : rest.left(split);
     const QByteArray bin = split < 0 ? QByteArray() : rest.mid(split + 1);
 
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+        QFile::remove(dir.filePath(name));
     QString image;
     switch (data[0] % 4) {
     case 0:
@@ -67,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qputenv("ORVANTE_CD_IMAGE", QFile::encodeName(image));
 
     CdDisc disc;
-    if (!disc.open() || !disc.hasDisc())
+    const bool opened = disc.open();
+    if (opened && data[0] % 4 == 2)
+        fail("a Nero image was opened", 0);
+    if (!opened || !disc.hasDisc())
         return 0;
     const std::vector<CdDisc::Track>& tracks = disc.tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {

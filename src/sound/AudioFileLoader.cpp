@@ -59,10 +59,14 @@ LoadedAudio LoadAudioFile(const QString& fileName) {
             QFileInfo(fileName).isReadable() ? MciError::BadFile : MciError::FileNotFound;
         return loaded;
     }
-    // At most an hour of sound, counted at the engine's rate: a small file at a very low rate
-    // grows by the rate ratio when converted.
+    // Rates a sound file really has, and at most an hour of sound counted at the engine's rate:
+    // a small file at a very low rate would grow by the rate ratio when converted, and the
+    // conversion of a rate of a few hertz takes minutes.
+    constexpr int MinRate = 1000;
+    constexpr int MaxRate = 768000;
     constexpr double MaxEngineFrames = double{AudioEngine::SampleRate} * 60 * 60;
-    if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 ||
+    if (info.channels <= 0 || info.samplerate < MinRate || info.samplerate > MaxRate ||
+        info.frames < 0 ||
         static_cast<double>(info.frames) * AudioEngine::SampleRate / info.samplerate >
             MaxEngineFrames) {
         sf_close(file);

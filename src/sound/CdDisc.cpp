@@ -68,9 +68,17 @@ bool CdDisc::open() {
                 imagePath = linkedCue;
             }
         }
+        // The image kinds read: a cue sheet, a cdrdao table of contents, or a .bin beside a cue
+        // sheet of its name. Nero images, and whatever else the library would guess at, are not
+        // opened: its Nero reader crashes on damaged files.
         const QByteArray path = QFile::encodeName(imagePath);
-        m_cdio =
-            cue ? cdio_open_cue(path.constData()) : cdio_open(path.constData(), DRIVER_UNKNOWN);
+        const QByteArray kind = image.right(4).toLower();
+        if (cue)
+            m_cdio = cdio_open_cue(path.constData());
+        else if (kind == ".toc")
+            m_cdio = cdio_open_cdrdao(path.constData());
+        else if (kind == ".bin")
+            m_cdio = cdio_open_bincue(path.constData());
     } else {
         m_cdio = cdio_open(nullptr, DRIVER_DEVICE);
     }

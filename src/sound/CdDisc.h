@@ -10,8 +10,9 @@ class QTemporaryDir;
 
 namespace orvante {
 
-// An audio CD: from ORVANTE_CD_IMAGE (a .cue/.bin or other image) when set, else the
-// system's CD drive. Sector addresses are logical (the first track usually starts at 0).
+// An audio CD: from ORVANTE_CD_IMAGE (a .cue sheet and its .bin, a .bin beside its cue sheet,
+// or a cdrdao .toc) when set, else the system's CD drive. Sector addresses are logical (the
+// first track usually starts at 0).
 class CdDisc {
 public:
     struct Track {

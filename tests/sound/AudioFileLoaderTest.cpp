@@ -56,23 +56,27 @@ protected:
     QTemporaryDir dir;
 };
 
-// The length limit is the sound's playing time at the engine's rate, not its count of frames at
-// its own: a small file at a very low rate would otherwise grow by the rate ratio when converted.
-TEST_F(AudioFileLoaderTest, VeryLowRatesLoadUpToAnHourAndAreRefusedBeyond) {
+// Rates from 1 kHz to 768 kHz load, and at most an hour of sound counted at the engine's rate:
+// a small file at a very low rate would grow by the rate ratio when converted, and converting a
+// rate of a few hertz takes minutes.
+TEST_F(AudioFileLoaderTest, RatesOutsideTheUsualRangeAndSoundsOverAnHourAreRefused) {
     struct Case {
         int rate;
         int frames;
         MciResult result;
     };
     const Case cases[] = {
-        {1, 5, MciError::Ok}, // five seconds from 5 bytes of sound
-        {8000, 800, MciError::Ok},     {1, 3601, MciError::BadFile}, // an hour and a second
-        {2, 7300, MciError::BadFile},                                // ~1 h 1 min from a 7 kB file
-        {1, 60000, MciError::BadFile},                               // 16 hours from 60 kB
+        {1, 5, MciError::BadFile}, // five seconds from 5 bytes
+        {999, 100, MciError::BadFile},
+        {1000, 3000, MciError::Ok}, // three seconds, converted up 44.1 times
+        {8000, 800, MciError::Ok},
+        {768000, 7680, MciError::Ok},
+        {768001, 7680, MciError::BadFile},
+        {1000, 3600001, MciError::BadFile}, // an hour and a millisecond
     };
     for (const Case& c : cases) {
         const QString path =
-            dir.filePath(QStringLiteral("low-%1-%2.wav").arg(c.rate).arg(c.frames));
+            dir.filePath(QStringLiteral("rate-%1-%2.wav").arg(c.rate).arg(c.frames));
         ASSERT_TRUE(
             WriteWav(path, c.rate, 1, 8, Sine(0.2, c.rate, static_cast<std::size_t>(c.frames), 1)));
         const LoadedAudio loaded = LoadAudioFile(path);

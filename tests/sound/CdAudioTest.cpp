@@ -141,5 +141,20 @@ TEST_F(CdAudioTest, ImageWithTracksOutOfOrderOrPastTheEndReadsAsNoDisc) {
     EXPECT_EQ(ask(QStringLiteral("status cdaudio number of tracks")), QStringLiteral("2"));
 }
 
+// The disc library's reader of Nero images aborts on this one (a chunk claiming 2 GB); such images
+// are not opened at all, whatever their content, and read as no disc.
+TEST_F(CdAudioTest, NeroImageIsNotOpened) {
+    QByteArray image(1024, '\x11');
+    image += QByteArray("CUEX\x7f\xff\xff\xff", 8);
+    image += QByteArray("NER5\0\0\0\0\0\0\x04\0", 12); // the chunks start at 1024
+    const QString path = dir.filePath(QStringLiteral("disc.nrg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(image);
+    file.close();
+    qputenv("ORVANTE_CD_IMAGE", path.toLocal8Bit());
+    ask(QStringLiteral("open cdaudio"), MciError::NoMedia);
+}
+
 } // namespace
 } // namespace orvante
