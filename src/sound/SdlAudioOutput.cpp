@@ -11,8 +11,10 @@ namespace orvante {
 namespace {
 constexpr unsigned short DeviceBufferFrames = 256; // about 6 ms at 44.1 kHz
 // A device that has pulled nothing for this long is gone, whatever the library says: a running
-// device pulls every few milliseconds.
-constexpr long long StallNs = 1'000'000'000;
+// device pulls every few milliseconds. Long enough that a busy machine or a sound server that
+// stalls for a moment is not taken for a lost device (the library itself reports a server that
+// went away).
+constexpr long long StallNs = 3'000'000'000;
 
 long long nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
