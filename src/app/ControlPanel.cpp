@@ -3,6 +3,7 @@
 #include "guidance/ui/MessagePanel.h"
 #include "look/Artwork.h"
 #include "look/BgrColor.h"
+#include "look/DropDownList.h"
 #include "look/Fonts.h"
 #include "look/PictureButton.h"
 #include "look/Twips.h"
@@ -265,7 +266,9 @@ void ControlPanel::buildSources() {
     m_text5 = named(new QLineEdit(this), "Text5", twipsRect(390, 720, 3465, 285));
     setColors(m_text5, kBoxCream, ink);
 
-    m_combo1 = named(new QComboBox(this), "Combo1", twipsRect(510, 690, 3375, 315));
+    auto* deviceList = new DropDownList(this);
+    connect(deviceList, &DropDownList::aboutToDrop, this, &ControlPanel::deviceListOpening);
+    m_combo1 = named<QComboBox>(deviceList, "Combo1", twipsRect(510, 690, 3375, 315));
     setColors(m_combo1, kBoxCream, ink);
     m_combo1->hide();
     connect(m_combo1, &QComboBox::activated, this, [this](int row) {
@@ -315,6 +318,16 @@ void ControlPanel::setDeviceEntries(const QList<DeviceEntry>& devices) {
         m_combo1->addItem(device.name, device.deviceId);
     }
     m_combo1->setCurrentIndex(devices.isEmpty() ? -1 : 0);
+}
+
+void ControlPanel::updateDeviceEntries(const QList<DeviceEntry>& devices) {
+    const QString shown = m_combo1->currentText();
+    setDeviceEntries(devices);
+    const int row = m_combo1->findText(shown);
+    if (row >= 0) {
+        const QSignalBlocker blocker(m_combo1);
+        m_combo1->setCurrentIndex(row);
+    }
 }
 
 void ControlPanel::setInstrumentNames(const QStringList& names) {

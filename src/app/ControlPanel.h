@@ -65,6 +65,8 @@ public:
     // Fills the lists and shows their first entries, without running their selection handlers.
     void setDeviceEntries(const QList<DeviceEntry>& devices);
     void setInstrumentNames(const QStringList& names);
+    // Fills the device list again, keeping the entry shown when it is still there.
+    void updateDeviceEntries(const QList<DeviceEntry>& devices);
 
     // The Lock option's handler: the beat strips are enabled while Lock is not selected.
     void runLockHandler();
@@ -95,6 +97,8 @@ signals:
     void beatStripsEnabledChanged(bool enabled);
     // A device or an instrument chosen by the user (not by filling the lists).
     void deviceChosen(int deviceId);
+    // The device list is about to drop down: the time to read the devices afresh.
+    void deviceListOpening();
     void instrumentChosen(int program);
 
 private:

@@ -95,11 +95,7 @@ void MainWindow::load(StartWindow* start) {
     StopWaveFile(m_media);
     move(0, 0);
 
-    QList<ControlPanel::DeviceEntry> devices;
-    for (const MidiDeviceEntry& entry : FillMidiDeviceList(m_midiOut->port())) {
-        devices.append({entry.name, entry.deviceId});
-    }
-    m_controlPanel->setDeviceEntries(devices);
+    m_controlPanel->setDeviceEntries(deviceEntries());
     const QStringList instruments = LoadInstrumentNames(QDir::currentPath());
     m_controlPanel->setInstrumentNames(instruments);
     m_document->setInstrumentNames(instruments);
@@ -183,6 +179,14 @@ void MainWindow::buildMenus() {
             &QAction::trigger);
 }
 
+QList<ControlPanel::DeviceEntry> MainWindow::deviceEntries() const {
+    QList<ControlPanel::DeviceEntry> devices;
+    for (const MidiDeviceEntry& entry : FillMidiDeviceList(m_midiOut->port())) {
+        devices.append({entry.name, entry.deviceId});
+    }
+    return devices;
+}
+
 void MainWindow::wireCommands() {
     ControlPanel& panel = *m_controlPanel;
     connect(&panel, &ControlPanel::exitRequested, this, &MainWindow::ExitProgram);
@@ -191,6 +195,10 @@ void MainWindow::wireCommands() {
     connect(&panel, &ControlPanel::deviceChosen, this, [this](int deviceId) {
         m_midiOut->CloseMidiOut();
         m_midiOut->OpenMidiOut(deviceId);
+    });
+    connect(&panel, &ControlPanel::deviceListOpening, this, [this] {
+        m_midiOut->port().refreshDevices();
+        m_controlPanel->updateDeviceEntries(deviceEntries());
     });
     connect(&panel, &ControlPanel::instrumentChosen, this,
             [this](int program) { m_midiOut->SelectProgram(0, 0, program); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ControlPanel.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <memory>
@@ -70,6 +72,7 @@ protected:
 private:
     void buildMenus();
     void wireCommands();
+    QList<ControlPanel::DeviceEntry> deviceEntries() const;
     void shutDown();
     QAction* addItem(class QMenu* menu, const char* name, const QString& text);
 

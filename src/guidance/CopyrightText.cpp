@@ -37,10 +37,11 @@ QString BuildCopyrightText() {
         QStringLiteral("OTHER SOFTWARE"),
         dividingLine(),
         QString(),
-        QStringLiteral("ORVANTE is built on the Qt toolkit, FluidSynth, RtMidi, SDL2, libsndfile, "
-                       "libsoxr and libcdio, and plays its notes with a General MIDI SoundFont "
-                       "installed on your system. Each of these is the work of its own authors "
-                       "and comes under its own licence, which this licence does not change."),
+        QStringLiteral(
+            "ORVANTE is built on the Qt toolkit, FluidSynth, JACK, ALSA, SDL2, libsndfile, "
+            "libsoxr and libcdio, and plays its notes with a General MIDI SoundFont "
+            "installed on your system. Each of these is the work of its own authors "
+            "and comes under its own licence, which this licence does not change."),
     });
 }
 

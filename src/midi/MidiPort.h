@@ -38,6 +38,9 @@ public:
 
     virtual ~MidiPort() = default;
 
+    // Reads the system's devices afresh (the device list calls it before it is shown); device
+    // ids then follow the new list, while an open handle keeps its device.
+    virtual void refreshDevices() {}
     virtual int deviceCount() const = 0;
     // Name of device id (-1 for the mapper); a non-zero result means the id has no device.
     virtual MidiResult deviceName(int deviceId, QString* name) const = 0;

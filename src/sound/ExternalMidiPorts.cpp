@@ -1,77 +1,58 @@
 #include "sound/ExternalMidiPorts.h"
 
+#include "sound/AlsaSequencerOutput.h"
+#include "sound/JackMidiOutput.h"
+
 #include <QFileInfo>
-#include <RtMidi.h>
 
 namespace orvante {
 
 struct ExternalMidiPorts::OpenPort {
-    std::unique_ptr<RtMidiOut> out;
-    int index = 0;
-    bool failed = false;
+    QString name;
+    std::unique_ptr<AlsaSequencerOutput> sequencer;
+    std::unique_ptr<JackMidiOutput> jack;
 };
 
-namespace {
-
-void rememberFailure(RtMidiError::Type type, const std::string&, void* flag) {
-    if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
-        *static_cast<bool*>(flag) = true;
-}
-
-std::unique_ptr<RtMidiOut> makeOutput() {
-    try {
-        return std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "ORVANTE");
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-} // namespace
-
-ExternalMidiPorts::ExternalMidiPorts(const QString& sequencerDevice) {
-    // Without the sequencer device the ALSA library only prints complaints; do not ask it.
-    if (!QFileInfo::exists(sequencerDevice))
-        return;
-    std::unique_ptr<RtMidiOut> probe = makeOutput();
-    if (!probe)
-        return;
-    m_hasSequencer = true;
-    try {
-        const unsigned count = probe->getPortCount();
-        for (unsigned i = 0; i < count; ++i)
-            m_names.append(QString::fromStdString(probe->getPortName(i)));
-    } catch (...) {
-        m_names.clear();
-    }
+ExternalMidiPorts::ExternalMidiPorts(const QString& sequencerDevice)
+    : m_sequencerDevice(sequencerDevice) {
+    refresh();
 }
 
 ExternalMidiPorts::~ExternalMidiPorts() = default;
 
+void ExternalMidiPorts::refresh() {
+    m_entries.clear();
+    // Without the sequencer device the ALSA library only prints complaints; do not ask it.
+    if (QFileInfo::exists(m_sequencerDevice))
+        for (const QString& name : AlsaSequencerOutput::writablePorts())
+            m_entries.append({name, Kind::Sequencer});
+    for (const QString& name : JackMidiOutput::inputPorts())
+        m_entries.append({name, Kind::Jack});
+}
+
+QStringList ExternalMidiPorts::names() const {
+    QStringList list;
+    for (const Entry& entry : m_entries)
+        list.append(entry.name);
+    return list;
+}
+
 MidiResult ExternalMidiPorts::open(int index, int* slot) {
-    if (!m_hasSequencer)
-        return MidiError::NoSequencer;
-    if (index < 0 || index >= m_names.size())
+    if (index < 0 || index >= m_entries.size())
         return MidiError::BadDeviceId;
+    const Entry& entry = m_entries[index];
     for (const auto& [id, port] : m_open)
-        if (port->index == index)
+        if (port->name == entry.name)
             return MidiError::PortBusy;
     auto port = std::make_unique<OpenPort>();
-    port->index = index;
-    port->out = makeOutput();
-    if (!port->out)
-        return MidiError::NoSequencer;
-    try {
-        port->out->setErrorCallback(&rememberFailure, &port->failed);
-        const auto number = static_cast<unsigned>(index);
-        if (number >= port->out->getPortCount() ||
-            QString::fromStdString(port->out->getPortName(number)) != m_names[index])
-            return MidiError::PortVanished;
-        port->out->openPort(number, "ORVANTE output");
-    } catch (...) {
-        return MidiError::PortBusy;
-    }
-    if (port->failed || !port->out->isPortOpen())
-        return MidiError::PortBusy;
+    port->name = entry.name;
+    MidiResult result = MidiError::Ok;
+    if (entry.kind == Kind::Jack)
+        port->jack = JackMidiOutput::open(entry.name, &result);
+    else
+        port->sequencer = AlsaSequencerOutput::open(entry.name, &result);
+    if (result != MidiError::Ok)
+        return result;
     const int id = m_nextSlot++;
     m_open.emplace(id, std::move(port));
     if (slot)
@@ -80,18 +61,10 @@ MidiResult ExternalMidiPorts::open(int index, int* slot) {
 }
 
 MidiResult ExternalMidiPorts::close(int slot) {
-    const auto it = m_open.find(slot);
-    if (it == m_open.end())
-        return MidiError::InvalidHandle;
-    try {
-        it->second->out->closePort();
-    } catch (...) {
-    }
-    m_open.erase(it);
-    return MidiError::Ok;
+    return m_open.erase(slot) == 1 ? MidiError::Ok : MidiError::InvalidHandle;
 }
 
-MidiResult ExternalMidiPorts::send(int slot, quint32 packed) {
+MidiResult ExternalMidiPorts::send(int slot, quint32 packed, std::optional<qint64> atFrame) {
     const auto it = m_open.find(slot);
     if (it == m_open.end())
         return MidiError::InvalidHandle;
@@ -100,15 +73,17 @@ MidiResult ExternalMidiPorts::send(int slot, quint32 packed) {
         return MidiError::SendFailed;
     const unsigned char message[3] = {status, static_cast<unsigned char>((packed >> 8) & 0x7F),
                                       static_cast<unsigned char>((packed >> 16) & 0x7F)};
-    const std::size_t size = ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 2 : 3;
-    OpenPort& port = *it->second;
-    port.failed = false;
-    try {
-        port.out->sendMessage(message, size);
-    } catch (...) {
-        return MidiError::PortVanished;
-    }
-    return port.failed ? MidiError::PortVanished : MidiError::Ok;
+    const int size = ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 2 : 3;
+    const OpenPort& port = *it->second;
+    return port.jack ? port.jack->send(message, size, atFrame)
+                     : port.sequencer->send(message, size, atFrame);
+}
+
+std::optional<qint64> ExternalMidiPorts::clockFrame(int slot) const {
+    const auto it = m_open.find(slot);
+    if (it == m_open.end())
+        return std::nullopt;
+    return it->second->jack ? it->second->jack->clockFrame() : AlsaSequencerOutput::clockFrame();
 }
 
 } // namespace orvante

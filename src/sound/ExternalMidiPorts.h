@@ -6,13 +6,13 @@
 #include <QStringList>
 #include <map>
 #include <memory>
-
-class RtMidiOut;
+#include <optional>
 
 namespace orvante {
 
-// The system's MIDI output ports (ALSA sequencer), listed once at start. Without a sequencer
-// service the list is empty and every open answers NoSequencer; nothing here ever throws.
+// The MIDI inputs of other programs and devices we can send to: ALSA sequencer ports (when the
+// sequencer device exists) and JACK MIDI inputs (when a JACK server runs), each named
+// "client:port". The list is read at construction and again on refresh(); nothing here throws.
 class ExternalMidiPorts {
 public:
     explicit ExternalMidiPorts(const QString& sequencerDevice = QStringLiteral("/dev/snd/seq"));
@@ -20,18 +20,25 @@ public:
     ExternalMidiPorts(const ExternalMidiPorts&) = delete;
     ExternalMidiPorts& operator=(const ExternalMidiPorts&) = delete;
 
-    bool hasSequencer() const { return m_hasSequencer; }
-    QStringList names() const { return m_names; }
+    void refresh();
+    QStringList names() const;
 
-    // index is 0-based in names(); slot identifies the open port.
+    // index is 0-based in names() as last read; slot identifies the open port.
     MidiResult open(int index, int* slot);
     MidiResult close(int slot);
-    MidiResult send(int slot, quint32 packed);
+    MidiResult send(int slot, quint32 packed, std::optional<qint64> atFrame);
+    // The clock that times the slot's messages, in engine frames.
+    std::optional<qint64> clockFrame(int slot) const;
 
 private:
+    enum class Kind { Sequencer, Jack };
+    struct Entry {
+        QString name;
+        Kind kind;
+    };
     struct OpenPort;
-    bool m_hasSequencer = false;
-    QStringList m_names;
+    QString m_sequencerDevice;
+    QList<Entry> m_entries;
     std::map<int, std::unique_ptr<OpenPort>> m_open;
     int m_nextSlot = 1;
 };

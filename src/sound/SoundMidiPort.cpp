@@ -10,6 +10,10 @@ SoundMidiPort::SoundMidiPort(SynthSource& synth, ExternalMidiPorts& external,
                              const AudioEngine& engine)
     : m_synth(synth), m_external(external), m_engine(engine) {}
 
+void SoundMidiPort::refreshDevices() {
+    m_external.refresh();
+}
+
 int SoundMidiPort::deviceCount() const {
     return 1 + static_cast<int>(m_external.names().size());
 }
@@ -35,8 +39,6 @@ MidiResult SoundMidiPort::open(int deviceId, MidiHandle* handle) {
         if (!m_synth.isReady())
             return MidiError::NoSoundFont;
     } else if (deviceId > 0) {
-        if (!m_external.hasSequencer())
-            return MidiError::NoSequencer;
         target.builtIn = false;
         const MidiResult result = m_external.open(deviceId - 1, &target.slot);
         if (result != MidiError::Ok)
@@ -46,6 +48,7 @@ MidiResult SoundMidiPort::open(int deviceId, MidiHandle* handle) {
     }
     const MidiHandle h = m_nextHandle++;
     m_open.emplace(h, target);
+    m_clockTarget = target;
     if (handle)
         *handle = h;
     return MidiError::Ok;
@@ -66,7 +69,7 @@ MidiResult SoundMidiPort::shortMessage(MidiHandle handle, quint32 packed,
     if (it == m_open.end())
         return MidiError::InvalidHandle;
     if (!it->second.builtIn)
-        return m_external.send(it->second.slot, packed);
+        return m_external.send(it->second.slot, packed, atFrame);
     const quint32 status = packed & 0xFF;
     if (status < 0x80 || (status >= 0xF0 && status != 0xFF))
         return MidiError::SendFailed; // data bytes, system messages other than reset
@@ -77,6 +80,8 @@ MidiResult SoundMidiPort::shortMessage(MidiHandle handle, quint32 packed,
 }
 
 std::optional<qint64> SoundMidiPort::clockFrame() const {
+    if (!m_clockTarget.builtIn)
+        return m_external.clockFrame(m_clockTarget.slot);
     return m_engine.clockFrame();
 }
 

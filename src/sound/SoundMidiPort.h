@@ -11,11 +11,12 @@ class ExternalMidiPorts;
 class SynthSource;
 
 // The sound system's MIDI devices: the mapper (-1) and device 0 are the built-in synthesizer,
-// devices 1 .. n the system's external MIDI ports.
+// devices 1 .. n the external MIDI ports as last read.
 class SoundMidiPort : public MidiPort {
 public:
     SoundMidiPort(SynthSource& synth, ExternalMidiPorts& external, const AudioEngine& engine);
 
+    void refreshDevices() override;
     int deviceCount() const override;
     MidiResult deviceName(int deviceId, QString* name) const override;
     MidiResult open(int deviceId, MidiHandle* handle) override;
@@ -34,6 +35,8 @@ private:
     const AudioEngine& m_engine;
     std::map<MidiHandle, Target> m_open;
     MidiHandle m_nextHandle = 1;
+    // The device opened last gives the clock the player times its messages by.
+    Target m_clockTarget;
 };
 
 } // namespace orvante

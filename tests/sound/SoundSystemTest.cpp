@@ -58,7 +58,7 @@ TEST(SoundSystem, MissingSoundFontGivesAClearErrorAndEverythingElseGoesOn) {
     EXPECT_GT(Peak(ChannelOf(sound.engine().renderFrames(4410))), 0.4);
 }
 
-TEST(SoundSystem, MissingSequencerGivesAClearErrorAndTheSynthesizerStillPlays) {
+TEST(SoundSystem, WithoutSequencerOrJackOnlyTheSynthesizerIsListedAndStillPlays) {
     SoundSystem sound(Options(SoundSystemOptions::Output::Offline,
                               {QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")}));
     const QList<MidiDeviceEntry> devices = FillMidiDeviceList(sound.midiPort());
@@ -69,8 +69,7 @@ TEST(SoundSystem, MissingSequencerGivesAClearErrorAndTheSynthesizerStillPlays) {
     MidiOut out(sound.midiPort(), &sink);
     EXPECT_FALSE(out.OpenMidiOut(1));
     ASSERT_EQ(sink.texts.size(), 1);
-    EXPECT_EQ(sink.texts[0], MidiResultText(MidiError::NoSequencer));
-    EXPECT_TRUE(sink.texts[0].contains(QLatin1String("sequencer")));
+    EXPECT_EQ(sink.texts[0], MidiResultText(MidiError::BadDeviceId));
     ASSERT_TRUE(out.OpenMidiOut(0));
     out.NoteOn(0, 69, 120);
     EXPECT_GT(Peak(ChannelOf(sound.engine().renderFrames(22050))), 0.01);

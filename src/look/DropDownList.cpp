@@ -1,0 +1,10 @@
+#include "look/DropDownList.h"
+
+namespace orvante {
+
+void DropDownList::showPopup() {
+    emit aboutToDrop();
+    QComboBox::showPopup();
+}
+
+} // namespace orvante

@@ -1,0 +1,196 @@
+#include "app/ControlPanel.h"
+#include "app/ProgramWindow.h"
+#include "guidance/ui/MessagePanel.h"
+#include "look/Artwork.h"
+#include "midi/MidiOut.h"
+#include "playback/ScoreExport.h"
+#include "playback/ScorePlayer.h"
+#include "score/PitchGrid.h"
+#include "score/ScoreDocument.h"
+#include "sound/AudioEngine.h"
+#include "sound/SoundSystem.h"
+#include "support/FileFlowFakes.h"
+#include "support/JackMidiReceiver.h"
+#include "support/JackServer.h"
+#include "support/SignalAnalysis.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QProcess>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+
+using namespace orvante;
+using namespace orvante::test;
+
+namespace {
+
+constexpr int kColumns = 200;
+
+// The whole program with its own sound system (no sound device: the engine is rendered by the
+// test) beside a private JACK server and a receiving client on it.
+class ExternalMidiDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running()) << server.log().toStdString();
+        ASSERT_TRUE(receiver->isOpen());
+        SoundSystemOptions options;
+        options.output = SoundSystemOptions::Output::Offline;
+        options.soundFonts = {QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")};
+        options.sequencerDevice = QStringLiteral("/nonexistent/seq");
+        sound = std::make_unique<SoundSystem>(options);
+        program =
+            std::make_unique<ProgramWindow>(art, sound->midiPort(), sound->mediaControl(), &prompt);
+        program->load();
+        writeScore();
+    }
+    void TearDown() override {
+        if (program)
+            program->window().close();
+    }
+
+    // 200 columns of voice 1 climbing and falling, 40 ms each.
+    void writeScore() {
+        ScoreDocument& document = program->window().document();
+        Score& score = document.score();
+        score.AddColumns(kColumns - score.NoteCount());
+        for (int c = 1; c <= kColumns; ++c) {
+            score.setBeatText(1, c, QStringLiteral("1"));
+            score.setHeadTop(1, c, PitchGrid::HeadTopOf(3 + (c * 5) % 11));
+        }
+        document.Text6().setText(QStringLiteral("40"));
+        document.Text4().setText(QString::number(kColumns));
+    }
+
+    QComboBox& deviceList() { return *program->window().controlPanel().deviceList(); }
+    QStringList listedDevices() {
+        QStringList names;
+        for (int row = 0; row < deviceList().count(); ++row)
+            names << deviceList().itemText(row);
+        return names;
+    }
+    // Drops the list down as the user does, and chooses the entry with this name.
+    void choose(const QString& name) {
+        deviceList().showPopup();
+        deviceList().hidePopup();
+        const int row = deviceList().findText(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        emit deviceList().activated(row);
+    }
+    void trigger(const char* action) { program->window().action(QLatin1String(action))->trigger(); }
+    ScorePlayer& player() { return program->playback().player(); }
+    MessagePanel& messagePanel() { return *program->window().controlPanel().messagePanel(); }
+
+    JackServer server;
+    std::unique_ptr<JackMidiReceiver> receiver = std::make_unique<JackMidiReceiver>();
+    Artwork art{Artwork::defaultFolder()};
+    orvante::testing::ScriptedPrompt prompt;
+    std::unique_ptr<SoundSystem> sound;
+    std::unique_ptr<ProgramWindow> program;
+};
+
+TEST_F(ExternalMidiDeviceTest, ListShowsTheReceiverOnlyWhileItRuns) {
+    deviceList().showPopup();
+    deviceList().hidePopup();
+    const QStringList builtIn = {QStringLiteral("MIDI Mapper (built-in synthesizer)"),
+                                 QStringLiteral("Built-in synthesizer")};
+    EXPECT_EQ(listedDevices(), builtIn + QStringList{QStringLiteral("receiver:in")});
+
+    // A device plugged in while the program runs shows the next time the list drops down.
+    JackMidiReceiver later(QStringLiteral("keyboard"));
+    ASSERT_TRUE(later.isOpen());
+    EXPECT_EQ(deviceList().findText(QStringLiteral("keyboard:in")), -1);
+    deviceList().showPopup();
+    deviceList().hidePopup();
+    EXPECT_EQ(deviceList().count(), 4);
+    EXPECT_GE(deviceList().findText(QStringLiteral("keyboard:in")), 2);
+
+    later.vanish();
+    receiver->vanish();
+    deviceList().showPopup();
+    deviceList().hidePopup();
+    EXPECT_EQ(listedDevices(), builtIn);
+    EXPECT_FALSE(messagePanel().isVisible());
+}
+
+// The receiver gets what "Export MIDI File" writes for the score, byte for byte, and every note
+// within a millisecond of its place.
+TEST_F(ExternalMidiDeviceTest, ChosenReceiverGetsThePlaybackFrameExact) {
+    choose(QStringLiteral("receiver:in"));
+    ASSERT_NE(program->window().midiOut().midiOutHandle(), 0u);
+    const PlayedMessages expected = PerformScore(program->window().document()).played.messages;
+    ASSERT_GT(expected.size(), std::size_t{kColumns});
+
+    // A tick later than the look-ahead cannot be placed on time by any output, and the player
+    // then moves the rest of the playback back. On the loaded machines tests run on, the
+    // window's thread stalls for longer than the program's 50 ms, so the player looks further
+    // ahead here: what is measured is the road from the player's stamps to the receiver.
+    player().setLookAheadMs(300.0);
+    trigger("mnuPlayScore");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player().timerEnabled(); }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return receiver->events().size() >= expected.size(); }, 2000));
+    const std::vector<JackMidiReceiver::Event> received = receiver->events();
+    ASSERT_EQ(received.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(received[i].packed(), expected[i].packed) << "message " << i;
+
+    const double framesPerMs = receiver->sampleRate() / 1000.0;
+    std::optional<std::size_t> first;
+    double worstMs = 0.0;
+    int noteOns = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const quint32 packed = expected[i].packed;
+        if ((packed & 0xF0) != 0x90 || ((packed >> 16) & 0x7F) == 0)
+            continue;
+        ++noteOns;
+        if (!first)
+            first = i;
+        const double idealMs = double(expected[i].timeMs - expected[*first].timeMs);
+        const double actualMs = double(received[i].frame - received[*first].frame) / framesPerMs;
+        worstMs = std::max(worstMs, std::abs(actualMs - idealMs));
+    }
+    EXPECT_EQ(noteOns, kColumns);
+    std::cout << "note-ons: " << noteOns << ", worst deviation from their ideal times: " << worstMs
+              << " ms\n";
+    EXPECT_LE(worstMs, 1.0);
+    EXPECT_FALSE(messagePanel().isVisible());
+}
+
+TEST_F(ExternalMidiDeviceTest, DeviceKilledMidPlaybackGivesTheMessageAndTheProgramGoesOn) {
+    QProcess device; // killed by its destructor on every path
+    device.start(QStringLiteral(MIDI_RECEIVER), {QStringLiteral("device")});
+    ASSERT_TRUE(device.waitForReadyRead(10000));
+    ASSERT_EQ(device.readAll().trimmed(), "ready");
+    choose(QStringLiteral("device:in"));
+    trigger("mnuPlayScore");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player().playPosition() >= 20; }, 10000));
+    EXPECT_FALSE(messagePanel().isVisible());
+    device.kill();
+    ASSERT_TRUE(device.waitForFinished(5000));
+    const QString gone = sound->midiPort().errorText(MidiError::PortVanished);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return messagePanel().isVisible() && messagePanel().text() == gone; }, 5000));
+    EXPECT_TRUE(player().timerEnabled());
+
+    trigger("mnuStop");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player().timerEnabled(); }, 5000));
+    trigger("mnuAllSoundOff");
+    EXPECT_EQ(messagePanel().text(), gone);
+
+    // Back on the built-in synthesizer, Play Note C4 sounds middle C.
+    choose(QStringLiteral("Built-in synthesizer"));
+    ASSERT_NE(program->window().midiOut().midiOutHandle(), 0u);
+    trigger("mnuPlayNoteC4");
+    const std::vector<float> sound44k =
+        ChannelOf(sound->engine().renderFrames(AudioEngine::SampleRate / 2));
+    const std::optional<double> pitch =
+        EstimatePitch(sound44k, AudioEngine::SampleRate, 4410, 8192);
+    ASSERT_TRUE(pitch.has_value());
+    EXPECT_NEAR(*pitch, 261.6, 4.0);
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+namespace orvante::test {
+
+// A private JACK server on the dummy driver for one test: a name of its own, made the default
+// server of this process (and of the processes it starts) while it lives; stopped and the
+// environment restored on every path.
+class JackServer {
+public:
+    // framesPerPeriod at 48000 Hz.
+    explicit JackServer(int framesPerPeriod = 256);
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    // True once clients can connect.
+    bool running() const { return m_running; }
+    QString name() const { return m_name; }
+    QString log() const;
+
+private:
+    QString m_name;
+    QProcess m_jackd;
+    bool m_running = false;
+    QByteArray m_previousServer;
+    bool m_hadPreviousServer = false;
+};
+
+} // namespace orvante::test
