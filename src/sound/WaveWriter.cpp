@@ -113,18 +113,15 @@ bool WaveStreamWriter::writeConverted() {
         static_cast<sf_count_t>(m_converted.size() / static_cast<std::size_t>(m_format.channels));
     if (frames == 0)
         return true;
-    const off_t before = ::lseek(m_fd, 0, SEEK_CUR);
     errno = 0;
     const sf_count_t written = sf_writef_float(m_file, m_converted.data(), frames);
+    m_written += written;
     if (written != frames) {
         fail(errno);
-        // The block that did not fit goes whole, so the header tells of whole frames only.
-        if (before > 0 && ::ftruncate(m_fd, before) == 0)
-            ::lseek(m_fd, before, SEEK_SET);
+        // The header tells of what did fit: the frames written whole.
         sf_command(m_file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
         return false;
     }
-    m_written += written;
     return true;
 }
 

@@ -126,6 +126,7 @@ TEST_F(RecordingStudioTest, ScoreRecordingSendsTheCaptureCommandsAndStopSaves) {
     media.commands.clear();
     studio.watchTick(); // column 3 of 36: only whether the capture stopped by itself
     EXPECT_EQ(media.commands, QStringList{QStringLiteral("status capture fault")});
+    media.commands.clear();
 
     // Stop: Stopping until the next tick.
     studio.toggle();

@@ -30,7 +30,7 @@ class ProgramRecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_user.isValid());
-        program.window().show();
+        program.load(); // shows the window and opens the MIDI output
     }
     void TearDown() override {
         if (RecordWindow* record = program.recording().launcher().window())
