@@ -116,6 +116,10 @@ void RecordingStudio::start() {
         m_scoreSource = !name.endsWith(QLatin1String("WAV"));
         m_host.StartRecordingPlayback();
     }
+    // Noted once the source runs: the note reaches the disk, which may take a while.
+    if (m_takes) {
+        m_takes->add(m_partialFile);
+    }
     changed();
 }
 
@@ -146,9 +150,6 @@ bool RecordingStudio::BeginCapture() {
         return false;
     }
     m_partialFile = captureStatus("file");
-    if (m_takes) {
-        m_takes->add(m_partialFile);
-    }
     m_watch = true;
     return true;
 }

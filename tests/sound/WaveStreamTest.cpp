@@ -1,7 +1,6 @@
 #include "sound/AudioEngine.h"
 #include "sound/Resample.h"
 #include "sound/WaveWriter.h"
-#include "support/SignalAnalysis.h"
 #include "support/SmallDisk.h"
 #include "support/WavFile.h"
 
@@ -151,8 +150,12 @@ TEST(WaveStreamTest, AFullDiskStopsTheFileAtItsLastWholeBlockStillValid) {
     EXPECT_EQ(wav->dataSize, wav->frames() * 4u);
     EXPECT_EQ(static_cast<long long>(wav->frames()), writer.framesWritten());
     EXPECT_GT(wav->frames(), 44100u);
-    // What was kept is the take itself, not garbage: the right-hand tones are there.
-    EXPECT_NEAR(Rms(ChannelOf(wav->samples, 1), 4410, 44100), std::sqrt((0.64 + 0.25) / 2), 0.04);
+    // What was kept is the take itself, sample for sample (the rate needs no conversion).
+    double worst = 0;
+    for (std::size_t i = 0; i < wav->samples.size(); ++i)
+        worst = std::max(
+            worst, std::abs(double{wav->samples[i]} - double{std::clamp(take[i], -1.0f, 1.0f)}));
+    EXPECT_LE(worst, 1.0 / 32768);
 }
 
 TEST(WaveStreamTest, AFileThatCannotBeMadeSaysWhy) {
