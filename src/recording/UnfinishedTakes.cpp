@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cstdio>
 
 namespace orvante {
 
@@ -37,14 +37,22 @@ void UnfinishedTakes::write(const QStringList& files) const {
         return;
     }
     QDir().mkpath(QFileInfo(m_listFile).absolutePath());
-    QSaveFile file(m_listFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    // Written aside and renamed over the list, without waiting for the disk: the window's
+    // thread writes it as a recording starts.
+    const QString aside = m_listFile + QStringLiteral(".new");
+    QFile file(aside);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         return; // only the notice after a crash is lost
     }
     for (const QString& name : files) {
         file.write(name.toUtf8() + '\n');
     }
-    file.commit();
+    file.close();
+    if (file.error() != QFileDevice::NoError ||
+        std::rename(QFile::encodeName(aside).constData(),
+                    QFile::encodeName(m_listFile).constData()) != 0) {
+        QFile::remove(aside);
+    }
 }
 
 void UnfinishedTakes::add(const QString& file) {
