@@ -226,13 +226,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
         emit closing();
-        shutDown();
+        // A recording in progress goes on: its sources and the capture stay until it is saved.
+        if (m_shutDownWaits && m_shutDownWaits()) {
+            m_shutDownPending = true;
+        } else {
+            shutDown();
+        }
     }
     event->accept(); // closing is never refused
 }
 
+void MainWindow::completeShutDown() {
+    if (m_shutDownPending) {
+        m_shutDownPending = false;
+        shutDown();
+    }
+}
+
 void MainWindow::ExitProgram() {
+    emit finishing();
     close();
+    completeShutDown();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible()) {
             window->hide();

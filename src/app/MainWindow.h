@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -57,13 +58,24 @@ public:
     // mnuHomepage.
     QAction* action(const QString& name) const { return m_actions.value(name); }
 
-    // Closes this window (running its shutdown), closes every other window of the program
-    // without running anything of theirs, and ends the program.
+    // Finishes the work that must not be lost (a recording in progress is saved, see
+    // `finishing`), closes this window (running its shutdown), closes every other window of the
+    // program without running anything of theirs, and ends the program.
     void ExitProgram();
+
+    // While `busy` answers true (a recording runs), closing this window leaves the MIDI output
+    // and the media devices alone: the shutdown waits for completeShutDown().
+    void setShutDownWaitsWhile(std::function<bool()> busy) { m_shutDownWaits = std::move(busy); }
+    // Runs a shutdown that waited, once; nothing otherwise.
+    void completeShutDown();
+    // The window has been closed (it may still wait to shut down).
+    bool isClosed() const { return m_closed; }
 
 signals:
     // The window is closing (close box, Exit, session end): emitted once, before it goes.
     void closing();
+    // Exit has begun: work in progress must be finished now, before anything closes.
+    void finishing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,6 +100,8 @@ private:
     CaptionController* m_captions = nullptr;
     GuidanceController* m_guidance = nullptr;
     bool m_closed = false;
+    bool m_shutDownPending = false;
+    std::function<bool()> m_shutDownWaits;
 };
 
 } // namespace orvante

@@ -64,7 +64,8 @@ ProgramWindow::ProgramWindow(Artwork& art, MidiPort& midiPort, MediaControl& med
                  media, &m_window.staffController().staves()),
       m_recording(m_window, art, m_playback, prompt),
       m_files(fileWidgets(m_window, userFolder), m_window.document(), prompt),
-      m_exports(exportSetup(m_window, m_files, userFolder), m_window.document(), prompt) {
+      m_exports(exportSetup(m_window, m_files, userFolder), m_window.document(), prompt),
+      m_lastWindow(m_window) {
     m_recording.launcher().setStartFolder(userFolder);
     m_playback.connectActions(m_window.action(QStringLiteral("mnuPlayScore")),
                               m_window.action(QStringLiteral("mnuStop")),

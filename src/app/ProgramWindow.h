@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LastWindowQuit.h"
 #include "app/MainWindow.h"
 #include "app/RecordingController.h"
 #include "files/ui/FileCommands.h"
@@ -20,8 +21,8 @@ class ExitSignals;
 // The main window with everything the program wires into it: the player (Play menu, toolbar
 // buttons 2 and 3, the badge and the CD track controls), the recording studio (Record menu,
 // toolbar button 6), the score file commands (Open File, the "File" button, Save As) and the
-// exports ("Export MIDI File…", "Render to WAV…"). main() runs one; tests and tools build the
-// same thing.
+// exports ("Export MIDI File…", "Render to WAV…"). The program ends when its last window closes.
+// main() runs one; tests and tools build the same thing.
 class ProgramWindow {
 public:
     // prompt answers the message boxes of the file commands, the exports and the recording
@@ -45,6 +46,7 @@ public:
     RecordingController& recording() { return m_recording; }
     FileCommands& files() { return m_files; }
     ExportCommands& exports() { return m_exports; }
+    LastWindowQuit& lastWindowQuit() { return m_lastWindow; }
 
 private:
     MainWindow m_window;
@@ -53,6 +55,7 @@ private:
     FileCommands m_files;
     ExportCommands m_exports;
     std::unique_ptr<ExitSignals> m_exitSignals;
+    LastWindowQuit m_lastWindow;
 };
 
 } // namespace orvante

@@ -9,6 +9,7 @@
 #include "look/Artwork.h"
 #include "media/MediaControl.h"
 #include "playback/PlaybackCommandLine.h"
+#include "recording/UnfinishedTakes.h"
 #include "sound/SoundSystem.h"
 
 #include <QAction>
@@ -100,11 +101,16 @@ int main(int argc, char** argv) {
     // The main window with the player, the recording studio, the score file commands and the
     // exports.
     ProgramWindow program(art, sound.midiPort(), media, nullptr, userFolder);
+    UnfinishedTakes takes(UnfinishedTakes::defaultListFile());
+    program.recording().setUnfinishedTakes(&takes);
     program.load(start.get());
     // Logout, shutdown, kill and Ctrl+C close the window as its Exit does. Until here they end
     // the program at once: there is nothing to save yet.
     program.endOnExitSignals();
     start.reset();
+    // Where a recording a crash or a kill cut off is, told once.
+    QTimer::singleShot(0, &program.recording(),
+                       [&program] { program.recording().tellLeftOverTakes(); });
     if (!options.openFile.isEmpty()) {
         // After start-up, as the Open dialog's OK would open it.
         QTimer::singleShot(0, &program.files(), [&program, &options] {

@@ -37,6 +37,9 @@ QString MciResultText(MciResult code) {
         return QStringLiteral("The sound system cannot do this now (not enough memory).");
     case MciError::NoAudioTracks:
         return QStringLiteral("The disc in the CD drive has no audio tracks.");
+    case MciError::CutShort:
+        return QStringLiteral("The recording stopped early because its file could not grow; what "
+                              "was recorded until then is saved.");
     default:
         return QStringLiteral("Unknown media error %1.").arg(code);
     }

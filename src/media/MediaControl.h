@@ -25,6 +25,9 @@ constexpr MciResult NothingRecorded = 12; // "save" before anything was recorded
 constexpr MciResult WriteFailed = 13;     // the file could not be written completely
 constexpr MciResult NoSound = 14;         // the sound system cannot do it (out of memory)
 constexpr MciResult NoAudioTracks = 15;   // the disc holds no audio
+constexpr MciResult CutShort = 16;        // a recording stopped early when its file could not
+                                          // grow (see "status <alias> fault"); it is saved up
+                                          // to that point
 } // namespace MciError
 
 // Our standard wording for a result code.

@@ -24,10 +24,10 @@ void PlaybackCommands::StartPlayback() {
         m_media.PlayCdTrack(m_view.cdTrackText());
         return;
     case PlaySource::WaveFile:
-        m_media.PlayWaveFile(m_view.fileNameText());
+        m_media.PlayWaveFile(m_view.openFileName());
         return;
     case PlaySource::MidiFile:
-        m_media.PlayMidiFile(m_view.fileNameText());
+        m_media.PlayMidiFile(m_view.openFileName());
         return;
     case PlaySource::Score:
         break;
@@ -41,7 +41,7 @@ void PlaybackCommands::StartRecordingPlayback() {
     m_view.lockStaves();
     m_playFileName = PlayFileNameOf(m_view.fileNameText());
     if (m_playFileName.endsWith(QLatin1String("WAV"))) {
-        m_media.PlayWaveFile(m_view.fileNameText());
+        m_media.PlayWaveFile(m_view.openFileName());
         return;
     }
     m_player.setPlayPosition(0);

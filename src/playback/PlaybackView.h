@@ -24,8 +24,10 @@ public:
     virtual void lockStaves() = 0;
     // "CD Trk" (OptCD) selected.
     virtual bool cdSelected() const = 0;
-    // The file-name box Text5, as typed.
+    // The file-name box Text5, as typed: what decides the source.
     virtual QString fileNameText() const = 0;
+    // The file on disk the box names, used only to open it (the box's text where they agree).
+    virtual QString openFileName() const { return fileNameText(); }
     // The CD track box CDTrack, as typed.
     virtual QString cdTrackText() const = 0;
 };

@@ -17,6 +17,9 @@ PlayerRecordingHost::PlayerRecordingHost(PlaybackView& view, ScoreDocument& docu
 QString PlayerRecordingHost::fileNameText() const {
     return m_view.fileNameText();
 }
+QString PlayerRecordingHost::openFileName() const {
+    return m_view.openFileName();
+}
 bool PlayerRecordingHost::cdSelected() const {
     return m_view.cdSelected();
 }

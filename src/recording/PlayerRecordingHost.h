@@ -22,6 +22,7 @@ public:
                         std::function<bool()> captionsOn);
 
     QString fileNameText() const override;
+    QString openFileName() const override;
     bool cdSelected() const override;
     QString cdTrackText() const override;
     bool captionsOn() const override;

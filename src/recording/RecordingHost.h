@@ -12,8 +12,10 @@ class RecordingHost {
 public:
     virtual ~RecordingHost() = default;
 
-    // The file-name box Text5, as typed.
+    // The file-name box Text5, as typed: what names, tests and the source choice go by.
     virtual QString fileNameText() const = 0;
+    // The file on disk the box names, used only to open it.
+    virtual QString openFileName() const { return fileNameText(); }
     // "CD Trk" (OptCD) selected.
     virtual bool cdSelected() const = 0;
     // The CD track box CDTrack, as typed.

@@ -31,4 +31,15 @@ QString SaveFailureMessage(const QString& fileName, MciResult result, const QStr
         .arg(fileName, SaveFailureReason(fileName, result, reply));
 }
 
+QString StartFailureMessage(const QString& fileName, MciResult result, const QString& reply) {
+    return QStringLiteral("The recording cannot start: it cannot be written as\n%1\n\n%2")
+        .arg(fileName, SaveFailureReason(fileName, result, reply));
+}
+
+QString CutShortMessage(const QString& fileName, const QString& reason) {
+    return QStringLiteral("The recording stopped early: its file could not grow.\n%1\n\n%2\n"
+                          "Everything recorded until then is saved in it.")
+        .arg(fileName, reason.isEmpty() ? MciResultText(MciError::CutShort) : reason);
+}
+
 } // namespace orvante

@@ -14,4 +14,11 @@ QString SaveFailureReason(const QString& fileName, MciResult result, const QStri
 // The message shown when the save fails: the file's name and the reason.
 QString SaveFailureMessage(const QString& fileName, MciResult result, const QString& reply);
 
+// The message shown when a recording cannot start because its file cannot be written there.
+QString StartFailureMessage(const QString& fileName, MciResult result, const QString& reply);
+
+// The message shown when a recording stopped early because its file could not grow: the file's
+// name, the reason, and that what came before is kept.
+QString CutShortMessage(const QString& fileName, const QString& reason);
+
 } // namespace orvante

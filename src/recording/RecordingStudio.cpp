@@ -8,6 +8,7 @@
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingHost.h"
 #include "recording/RecordingSaveFailure.h"
+#include "recording/UnfinishedTakes.h"
 
 namespace orvante {
 
@@ -98,7 +99,10 @@ void RecordingStudio::start() {
     m_fileBoxEnabled = false;
     changed();
 
-    BeginCapture();
+    // The file must be writable before any source starts.
+    if (!BeginCapture()) {
+        return;
+    }
 
     // The source, as the control panel names it now.
     const QString name = trimSpaces(m_host.fileNameText()).toUpper();
@@ -106,16 +110,20 @@ void RecordingStudio::start() {
     if (m_host.cdSelected()) {
         m_host.PlayCdTrack(m_host.cdTrackText());
     } else if (name.endsWith(QLatin1String("MID"))) {
-        m_host.PlayMidiFile(m_host.fileNameText());
+        m_host.PlayMidiFile(m_host.openFileName());
     } else {
         // A name ending in WAV in another letter case plays that file instead of the score.
         m_scoreSource = !name.endsWith(QLatin1String("WAV"));
         m_host.StartRecordingPlayback();
     }
+    // Noted once the source runs: the note reaches the disk, which may take a while.
+    if (m_takes) {
+        m_takes->add(m_partialFile);
+    }
     changed();
 }
 
-void RecordingStudio::BeginCapture() {
+bool RecordingStudio::BeginCapture() {
     m_statusText = RecordingText::statusRecording();
     changed();
     const auto& formats = RecordingFormats();
@@ -131,8 +139,38 @@ void RecordingStudio::BeginCapture() {
         m_prompt.tell(RecordingText::formatError(), UserPrompt::Icon::Critical);
         m_media.MciCommand(command("close capture"));
     }
-    m_media.MciCommand(command("record capture overwrite"));
+    // The take grows on disk beside the file it will be saved as.
+    QString reply;
+    const MciResult recording = m_media.MciCommand(
+        QStringLiteral("record capture overwrite into ") + QuoteMediaName(m_fileText), &reply);
+    if (recording == MciError::WriteFailed) {
+        abandonStart();
+        m_prompt.tell(StartFailureMessage(m_fileText, recording, reply),
+                      UserPrompt::Icon::Critical);
+        return false;
+    }
+    m_partialFile = captureStatus("file");
     m_watch = true;
+    return true;
+}
+
+void RecordingStudio::abandonStart() {
+    m_media.MciCommand(command("close capture"));
+    setCaptions(RecordingText::startCaption());
+    m_looks.setRecFace(FaceLook::Raised);
+    m_statusText = RecordingText::statusNotSaved();
+    m_formatListEnabled = true;
+    m_fileBoxEnabled = true;
+    changed();
+}
+
+QString RecordingStudio::captureStatus(const char* item) {
+    QString reply;
+    if (m_media.MciCommand(QStringLiteral("status capture ") + QLatin1String(item), &reply) !=
+        MciError::Ok) {
+        return {};
+    }
+    return reply;
 }
 
 void RecordingStudio::requestStop() {
@@ -150,7 +188,7 @@ void RecordingStudio::command1Click() {
 }
 
 void RecordingStudio::command3Click() {
-    m_host.PlayMidiFile(m_host.fileNameText());
+    m_host.PlayMidiFile(m_host.openFileName());
 }
 
 void RecordingStudio::command5Click() {
@@ -159,7 +197,7 @@ void RecordingStudio::command5Click() {
 
 void RecordingStudio::command6Click() {
     // Played as a plain sound: no badge, and the window stays usable while it plays.
-    PlayWaveFile(m_media, trimSpaces(m_host.fileNameText()));
+    PlayWaveFile(m_media, trimSpaces(m_host.openFileName()));
 }
 
 void RecordingStudio::command2Click() {
@@ -177,7 +215,14 @@ void RecordingStudio::watchTick() {
     const bool selectionDone = m_scoreSource &&
                                m_host.playPosition() >= m_host.selectionLastColumn() &&
                                m_host.lastTickSounded();
-    if (m_command1 == RecordingText::stop() || selectionDone) {
+    // A recording whose file could not grow has stopped by itself.
+    if (m_command1 == RecordingText::stop() || selectionDone || !captureStatus("fault").isEmpty()) {
+        FinishCapture();
+    }
+}
+
+void RecordingStudio::finishTake() {
+    if (m_watch) {
         FinishCapture();
     }
 }
@@ -191,18 +236,22 @@ void RecordingStudio::FinishCapture() {
     m_looks.setRecFace(FaceLook::Raised);
 
     m_media.MciCommand(command("stop capture"));
+    const QString fault = captureStatus("fault");
     QString reply;
     const MciResult saved =
         m_media.MciCommand(QStringLiteral("save capture ") + QuoteMediaName(m_fileText), &reply);
     m_media.MciCommand(command("close capture"));
+    forgetPartialFile();
 
-    m_statusText =
-        saved == MciError::Ok ? RecordingText::statusFinished() : RecordingText::statusNotSaved();
+    const bool kept = saved == MciError::Ok || saved == MciError::CutShort;
+    m_statusText = kept ? RecordingText::statusFinished() : RecordingText::statusNotSaved();
     m_formatListEnabled = true;
     m_fileBoxEnabled = true;
     m_command1 = RecordingText::go();
     changed();
-    if (saved != MciError::Ok) {
+    if (saved == MciError::CutShort) {
+        m_prompt.tell(CutShortMessage(m_fileText, fault), UserPrompt::Icon::Critical);
+    } else if (saved != MciError::Ok) {
         m_prompt.tell(SaveFailureMessage(m_fileText, saved, reply), UserPrompt::Icon::Critical);
     }
 }
@@ -212,10 +261,18 @@ void RecordingStudio::unload() {
     m_scoreSource = false;
     m_media.MciCommand(command("stop capture"));
     m_media.MciCommand(command("close capture"));
+    forgetPartialFile();
     m_host.StopWaveFile();
     m_host.StopMidiFile();
     m_host.StopCdAudio();
     changed();
+}
+
+void RecordingStudio::forgetPartialFile() {
+    if (m_takes && !m_partialFile.isEmpty()) {
+        m_takes->remove(m_partialFile);
+    }
+    m_partialFile.clear();
 }
 
 void RecordingStudio::recDown() {

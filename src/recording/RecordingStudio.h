@@ -9,6 +9,7 @@ namespace orvante {
 
 class MediaControl;
 class RecordingHost;
+class UnfinishedTakes;
 class UserPrompt;
 
 namespace RecordingText {
@@ -67,6 +68,10 @@ public:
         m_focusFileBox = std::move(handler);
     }
 
+    // Where the files of running recordings are remembered, so a crash leaves a trace; none when
+    // null.
+    void setUnfinishedTakes(UnfinishedTakes* takes) { m_takes = takes; }
+
     // The window's load, in two halves around shaping and showing it: first the label and the
     // format list with format 8 selected, then (once shown) the default file name, which may warn
     // about a WAV name.
@@ -90,6 +95,10 @@ public:
     void command2Click();
     // tmrRecord's tick.
     void watchTick();
+    // A recording runs (from Start until it is saved).
+    bool takeRunning() const { return m_watch; }
+    // Stops and saves the running recording now, as the watch would after Stop.
+    void finishTake();
     // The window unloads: the capture is discarded, WAV, MIDI and CD playback stop.
     void unload();
 
@@ -136,7 +145,10 @@ public:
 private:
     void start();
     void requestStop();
-    void BeginCapture();
+    bool BeginCapture();
+    void abandonStart();
+    QString captureStatus(const char* item);
+    void forgetPartialFile();
     void FinishCapture();
     void setCaptions(const QString& caption);
     bool stopShown() const;
@@ -148,6 +160,8 @@ private:
     UserPrompt& m_prompt;
     std::function<void()> m_changed;
     std::function<void()> m_focusFileBox;
+    UnfinishedTakes* m_takes = nullptr;
+    QString m_partialFile;
 
     QString m_cmdStart = RecordingText::startCaption();
     QString m_label1 = RecordingText::startCaption();

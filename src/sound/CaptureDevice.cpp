@@ -2,19 +2,35 @@
 
 #include "sound/AudioEngine.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 
 namespace orvante {
 
 namespace {
 constexpr qint64 RingFrames = qint64{1} << 20; // about 24 seconds
+constexpr qint64 BlockFrames = 4096;
 constexpr auto CollectInterval = std::chrono::milliseconds(20);
+
+// A recording not yet told where it goes grows here.
+QString TemporaryTakeName() {
+    static std::atomic<int> counter{0};
+    return QDir::temp().filePath(QStringLiteral("orvante-take-%1-%2.wav")
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(counter.fetch_add(1)));
+}
 } // namespace
 
 CaptureDevice::CaptureDevice(AudioEngine& engine)
     : m_engine(engine), m_ring(RingFrames),
-      m_scratch(static_cast<std::size_t>(AudioEngine::MaxBlock) * AudioEngine::Channels) {
+      m_scratch(static_cast<std::size_t>(AudioEngine::MaxBlock) * AudioEngine::Channels),
+      m_block(static_cast<std::size_t>(BlockFrames) * AudioEngine::Channels) {
     m_collector = std::thread([this] { collectLoop(); });
 }
 
@@ -38,36 +54,70 @@ void CaptureDevice::collectLoop() {
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         m_wake.wait_for(lock, CollectInterval);
-        const qint64 available = m_ring.available();
-        if (available == 0)
-            continue;
-        const std::size_t at = m_recorded.size();
-        m_recorded.resize(at + static_cast<std::size_t>(available) * 2);
-        m_ring.read(m_recorded.data() + at, available);
+        drainLocked();
     }
 }
 
-void CaptureDevice::collect() {
-    m_wake.notify_all();
-    std::lock_guard lock(m_mutex);
-    const qint64 available = m_ring.available();
-    const std::size_t at = m_recorded.size();
-    m_recorded.resize(at + static_cast<std::size_t>(available) * 2);
-    m_ring.read(m_recorded.data() + at, available);
+void CaptureDevice::drainLocked() {
+    while (const qint64 available = std::min(m_ring.available(), BlockFrames)) {
+        m_ring.read(m_block.data(), available);
+        if (!m_writer || !m_writer->isOpen() || m_faulted.load())
+            continue; // nothing to keep it in: let it go
+        m_frames += available;
+        if (!m_writer->write(m_block.data(), static_cast<std::size_t>(available))) {
+            m_recording.store(false);
+            setFault(m_writer->error());
+            m_writer->finish();
+        }
+    }
 }
 
-qint64 CaptureDevice::recordedFrames() {
-    std::lock_guard lock(m_mutex);
-    return static_cast<qint64>(m_recorded.size() / 2) + m_ring.available();
+void CaptureDevice::discardLocked() {
+    if (m_writer) {
+        m_writer->finish();
+        QFile::remove(m_writer->fileName());
+        m_writer.reset();
+    }
+    m_hasRecording = false;
+    m_frames = 0;
+    setFileName({});
 }
 
-MciResult CaptureDevice::record(bool overwrite) {
+void CaptureDevice::setFault(const QString& fault) {
+    std::lock_guard lock(m_statusMutex);
+    m_fault = fault;
+    m_faulted.store(!fault.isEmpty());
+}
+
+QString CaptureDevice::fault() const {
+    std::lock_guard lock(m_statusMutex);
+    return m_fault;
+}
+
+void CaptureDevice::setFileName(const QString& fileName) {
+    std::lock_guard lock(m_statusMutex);
+    m_fileName = fileName;
+}
+
+MciResult CaptureDevice::record(bool overwrite, const QString& intoFile) {
     m_recording.store(false);
     m_engine.waitForRenderPass();
-    collect();
-    if (overwrite) {
-        std::lock_guard lock(m_mutex);
-        m_recorded.clear();
+    std::lock_guard lock(m_mutex);
+    drainLocked();
+    const bool appendable = m_writer && m_writer->isOpen() && !m_faulted.load();
+    if (overwrite || !appendable) {
+        discardLocked();
+        setFault({});
+        const QString partName =
+            intoFile.isEmpty() ? TemporaryTakeName() : PartialTakeName(intoFile);
+        if (!intoFile.isEmpty() && QFileInfo(intoFile).isDir())
+            return MciError::WriteFailed;
+        m_writer = std::make_unique<WaveStreamWriter>(m_format);
+        if (!m_writer->open(partName)) {
+            m_writer.reset();
+            return MciError::WriteFailed;
+        }
+        setFileName(partName);
     }
     m_dropped.store(0);
     m_hasRecording = true;
@@ -78,16 +128,49 @@ MciResult CaptureDevice::record(bool overwrite) {
 MciResult CaptureDevice::stop() {
     m_recording.store(false);
     m_engine.waitForRenderPass();
-    collect();
+    m_wake.notify_all(); // the worker writes what is left
     return MciError::Ok;
 }
 
 MciResult CaptureDevice::save(const QString& fileName) {
-    if (!m_hasRecording)
-        return MciError::NothingRecorded;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_hasRecording)
+            return MciError::NothingRecorded;
+    }
     stop();
     std::lock_guard lock(m_mutex);
-    return WriteWaveFile(fileName, m_recorded, m_format);
+    drainLocked();
+    if (fileName.isEmpty() || QFileInfo(fileName).isDir())
+        return MciError::WriteFailed;
+    if (m_writer->isOpen() && !m_writer->finish() && !m_faulted.load())
+        setFault(m_writer->error());
+    const MciResult moved = moveInto(fileName);
+    if (moved != MciError::Ok)
+        return moved;
+    m_writer.reset();
+    m_hasRecording = false;
+    setFileName({});
+    return m_faulted.load() ? MciError::CutShort : MciError::Ok;
+}
+
+MciResult CaptureDevice::moveInto(const QString& fileName) {
+    const QByteArray from = QFile::encodeName(m_writer->fileName());
+    const QByteArray to = QFile::encodeName(fileName);
+    if (std::rename(from.constData(), to.constData()) == 0)
+        return MciError::Ok;
+    if (errno != EXDEV)
+        return MciError::WriteFailed;
+    // Another file system: copied beside the target first, so the target changes at once.
+    const QString beside = PartialTakeName(fileName);
+    QFile::remove(beside);
+    if (!QFile::copy(m_writer->fileName(), beside) ||
+        std::rename(QFile::encodeName(beside).constData(), to.constData()) != 0) {
+        QFile::remove(beside);
+        return MciError::WriteFailed;
+    }
+    QFile::remove(m_writer->fileName());
+    return MciError::Ok;
 }
 
 MciResult CaptureDevice::setItems(const std::vector<std::pair<QString, qint64>>& items) {
@@ -121,31 +204,37 @@ MciResult CaptureDevice::status(const QList<MciWord>& item, QString* reply) {
     if (item.size() != 1)
         return MciError::BadParameter;
     const qint64 alignment = m_format.channels * m_format.bitsPerSample / 8;
-    if (item[0].is("mode"))
+    if (item[0].is("mode")) {
         *reply = m_recording.load() ? QStringLiteral("recording") : QStringLiteral("stopped");
-    else if (item[0].is("length") || item[0].is("position"))
-        *reply = QString::number(FramesToMs(recordedFrames()));
-    else if (item[0].is("samplespersec"))
+    } else if (item[0].is("length") || item[0].is("position")) {
+        *reply = QString::number(FramesToMs(m_frames.load() + m_ring.available()));
+    } else if (item[0].is("file")) {
+        std::lock_guard lock(m_statusMutex);
+        *reply = m_fileName;
+    } else if (item[0].is("fault")) {
+        *reply = fault();
+    } else if (item[0].is("samplespersec")) {
         *reply = QString::number(m_format.samplesPerSecond);
-    else if (item[0].is("channels"))
+    } else if (item[0].is("channels")) {
         *reply = QString::number(m_format.channels);
-    else if (item[0].is("bitspersample"))
+    } else if (item[0].is("bitspersample")) {
         *reply = QString::number(m_format.bitsPerSample);
-    else if (item[0].is("alignment"))
+    } else if (item[0].is("alignment")) {
         *reply = QString::number(alignment);
-    else if (item[0].is("bytespersec"))
+    } else if (item[0].is("bytespersec")) {
         *reply = QString::number(m_format.samplesPerSecond * alignment);
-    else
+    } else {
         return MciError::BadParameter;
+    }
     return MciError::Ok;
 }
 
 void CaptureDevice::close() {
     stop();
     std::lock_guard lock(m_mutex);
-    m_recorded.clear();
-    m_recorded.shrink_to_fit();
-    m_hasRecording = false;
+    drainLocked();
+    discardLocked();
+    setFault({});
 }
 
 void CaptureDevice::setInput(FloatRing* input) {

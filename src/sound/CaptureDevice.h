@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,8 +17,12 @@ namespace orvante {
 class AudioEngine;
 
 // "new type waveaudio": records the engine's output mix (everything the program plays). The
-// audio thread fills a ring; a collector thread moves it into memory; "save" writes the WAV in
-// the format set. The recording stays until it is saved or the device is closed.
+// audio thread fills a ring; a worker thread converts it a block at a time into the format set
+// and writes it to a WAV file that grows while it records: beside the file it will be saved as
+// (`record ... into <file>`), else in the temporary folder. "save" completes that file and moves
+// it into place; "close" discards it; "status capture file" names it. When the file cannot grow (a
+// full disk), the recording stops by itself, keeps what came before, and "status capture fault"
+// tells why.
 class CaptureDevice : public MediaDevice, public AudioTap {
 public:
     explicit CaptureDevice(AudioEngine& engine);
@@ -25,7 +30,7 @@ public:
 
     MciResult openNew();
 
-    MciResult record(bool overwrite) override;
+    MciResult record(bool overwrite, const QString& intoFile) override;
     MciResult stop() override;
     MciResult save(const QString& fileName) override;
     MciResult setItems(const std::vector<std::pair<QString, qint64>>& items) override;
@@ -43,13 +48,17 @@ public:
     // ring must stay alive until it is replaced.
     void setInput(FloatRing* input);
 
-    // Frames the ring could not take (0 unless the collector fell far behind).
+    // Frames the ring could not take (0 unless the worker fell far behind).
     qint64 droppedFrames() const { return m_dropped.load(); }
 
 private:
-    void collect();
     void collectLoop();
-    qint64 recordedFrames();
+    void drainLocked();
+    void discardLocked();
+    MciResult moveInto(const QString& fileName);
+    void setFault(const QString& fault);
+    QString fault() const;
+    void setFileName(const QString& fileName);
 
     AudioEngine& m_engine;
     FloatRing m_ring;
@@ -57,13 +66,22 @@ private:
     std::atomic<qint64> m_dropped{0};
     std::atomic<FloatRing*> m_input{nullptr};
     std::vector<float> m_scratch; // the mix plus the input, audio thread only
-    bool m_hasRecording = false;
     WaveFormat m_format;
 
-    std::mutex m_mutex; // guards m_recorded and the ring's reading side
-    std::vector<float> m_recorded;
+    std::mutex m_mutex; // guards what follows and the ring's reading side
+    std::unique_ptr<WaveStreamWriter> m_writer;
+    bool m_hasRecording = false;
+    std::vector<float> m_block; // one block on its way from the ring to the writer
     std::condition_variable m_wake;
     bool m_quit = false;
+
+    // What "status" answers, kept apart so the window's questions never wait for the disk.
+    std::atomic<qint64> m_frames{0}; // engine frames taken from the ring into the file
+    std::atomic<bool> m_faulted{false};
+    mutable std::mutex m_statusMutex; // guards what follows
+    QString m_fault;
+    QString m_fileName;
+
     std::thread m_collector;
 };
 

@@ -24,8 +24,11 @@ public:
     virtual MciResult stop() = 0;
     virtual MciResult pause() { return MciError::NotSupported; }
     virtual MciResult resume() { return MciError::NotSupported; }
-    virtual MciResult record(bool overwrite) {
+    // Records, starting afresh when `overwrite` is set; `intoFile`, when given, is the file the
+    // recording will be saved as, so it can grow beside it.
+    virtual MciResult record(bool overwrite, const QString& intoFile) {
         (void)overwrite;
+        (void)intoFile;
         return MciError::NotSupported;
     }
     virtual MciResult save(const QString& fileName) {

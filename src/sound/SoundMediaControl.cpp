@@ -135,10 +135,19 @@ MciResult SoundMediaControl::run(const QList<MciWord>& allWords, QString* reply)
     if (command.is("play"))
         return play(*slot, args);
     if (command.is("record")) {
-        if (args.size() > 1 ||
-            (args.size() == 1 && !args[0].is("overwrite") && !args[0].is("insert")))
+        // record <alias> [overwrite | insert] [into <file>]
+        QList<MciWord> rest = args;
+        QString intoFile;
+        if (rest.size() >= 2 && rest[rest.size() - 2].is("into")) {
+            intoFile = rest.last().text;
+            if (intoFile.isEmpty())
+                return MciError::BadSyntax;
+            rest = rest.mid(0, rest.size() - 2);
+        }
+        if (rest.size() > 1 ||
+            (rest.size() == 1 && !rest[0].is("overwrite") && !rest[0].is("insert")))
             return MciError::BadSyntax;
-        return slot->device->record(args.size() == 1 && args[0].is("overwrite"));
+        return slot->device->record(rest.size() == 1 && rest[0].is("overwrite"), intoFile);
     }
     if (command.is("save"))
         return args.size() == 1 ? slot->device->save(args[0].text) : MciError::BadSyntax;

@@ -1,11 +1,14 @@
 #include "RecordingFixtures.h"
 #include "media/MediaControl.h"
+#include "recording/UnfinishedTakes.h"
 #include "sound/AudioEngine.h"
 #include "support/SignalAnalysis.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace orvante {
@@ -116,59 +119,134 @@ TEST_F(RecordingMediaEndToEndTest, CdTrackIsRecordedFromItsStartAndPlaysOnAfterS
     EXPECT_FALSE(host.calls.contains(QStringLiteral("StopCdAudio")));
 }
 
-TEST_F(RecordingMediaEndToEndTest, FailedSaveLeavesNoFileAndSaysWhy) {
+TEST_F(RecordingMediaEndToEndTest, UnwritableTargetIsReportedAtStartBeforeAnySourceStarts) {
     const std::vector<TimedNote> notes = {{60, 0.0, 0.3}};
     const QString midi = dir.filePath(QStringLiteral("one.mid"));
     ASSERT_TRUE(WriteMidiFile(midi, kLead, notes));
     host.text5 = midi;
-    const QString folder = dir.filePath(QStringLiteral("no such folder"));
-    const QString out = folder + QStringLiteral("/take.WAV");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.WAV")));
+    SmallDisk readOnly(64 * 1024, true);
 
+    struct Case {
+        QString target;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {dir.filePath(QStringLiteral("no such folder/take.WAV")), QStringLiteral("does not exist")},
+        {dir.filePath(QStringLiteral("taken.WAV")), QStringLiteral("folder")},
+    };
+    if (readOnly.mounted())
+        cases.push_back(
+            {readOnly.filePath(QStringLiteral("take.WAV")), QStringLiteral("permission")});
     studio.loadControls();
-    studio.setFileText(out);
-    studio.toggle();
-    runFor(0.4);
-    studio.toggle();
-    runFor(0.01);
-
-    EXPECT_FALSE(studio.watchEnabled());
-    EXPECT_EQ(studio.cmdStartCaption(), RecordingText::startCaption());
-    EXPECT_EQ(studio.command1Caption(), RecordingText::go());
-    EXPECT_TRUE(studio.fileBoxEnabled());
-    EXPECT_NE(studio.statusText(), RecordingText::statusFinished());
-    ASSERT_EQ(prompt.told.size(), 1);
-    EXPECT_TRUE(prompt.told[0].contains(out)) << prompt.told[0].toStdString();
-    EXPECT_TRUE(prompt.told[0].contains(QStringLiteral("does not exist")))
-        << prompt.told[0].toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        prompt.told.clear();
+        host.calls.clear();
+        studio.setFileText(c.target);
+        studio.toggle();
+        ASSERT_EQ(prompt.told.size(), 1);
+        EXPECT_TRUE(prompt.told[0].contains(c.target)) << prompt.told[0].toStdString();
+        EXPECT_TRUE(prompt.told[0].contains(c.reason)) << prompt.told[0].toStdString();
+        EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(studio.watchEnabled());
+        EXPECT_EQ(studio.cmdStartCaption(), RecordingText::startCaption());
+        EXPECT_TRUE(studio.fileBoxEnabled());
+        EXPECT_TRUE(studio.formatListEnabled());
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.WAV"))).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("one.mid")});
 
-    // An existing file that cannot be replaced (its name is a folder) stays as it was.
-    const QString taken = dir.filePath(QStringLiteral("taken.WAV"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.WAV")));
-    prompt.told.clear();
-    studio.setFileText(taken);
-    studio.toggle();
-    runFor(0.2);
-    studio.toggle();
-    runFor(0.01);
-    ASSERT_EQ(prompt.told.size(), 1);
-    EXPECT_TRUE(prompt.told[0].contains(taken));
-    EXPECT_TRUE(QFileInfo(taken).isDir());
-    EXPECT_EQ(studio.statusText(), RecordingText::statusNotSaved());
-
-    // Then a good name saves as usual.
+    // Then a good name records as usual.
     prompt.told.clear();
     const QString good = dir.filePath(QStringLiteral("good.WAV"));
-    studio.setFileText(good);
+    record(good, kDefaultFormatIndex, 0.4);
+    EXPECT_TRUE(prompt.told.isEmpty());
+    CheckRecording(good, RecordingFormats()[kDefaultFormatIndex], 0.4, 0.03, notes);
+}
+
+TEST_F(RecordingMediaEndToEndTest, TheTakeGrowsBesideItsTargetWhichStaysUntouchedUntilStop) {
+    const std::vector<TimedNote> notes = {{60, 0.1, 0.5}, {67, 0.9, 0.5}};
+    const QString midi = dir.filePath(QStringLiteral("two.mid"));
+    ASSERT_TRUE(WriteMidiFile(midi, kLead, notes));
+    host.text5 = midi;
+    const QString out = dir.filePath(QStringLiteral("take.WAV"));
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier take");
+    old.close();
+    UnfinishedTakes takes(dir.filePath(QStringLiteral("state/unfinished-takes")));
+    studio.setUnfinishedTakes(&takes);
+
+    studio.loadControls();
+    studio.setFileText(out);
+    studio.setFormatIndex(3); // 8,000 Hz 16-bit stereo
     studio.toggle();
-    runFor(0.2);
+    runFor(1.6);
+    // Mid-take: the earlier file as it was, the take in a WAV of its own beside it, on the list.
+    const QStringList partial =
+        QDir(dir.path()).entryList({QStringLiteral("take.WAV*")}, QDir::Files);
+    ASSERT_EQ(partial.size(), 2) << partial.join(QLatin1Char(' ')).toStdString();
+    const QString partialFile =
+        dir.filePath(partial[0] == QStringLiteral("take.WAV") ? partial[1] : partial[0]);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("an earlier take"));
+    old.close();
+    QThread::msleep(600); // past the sync interval; the next block brings the header up to date
+    runFor(0.1);
+    QThread::msleep(100); // the worker's next pass
+    const QString copy = dir.filePath(QStringLiteral("copy.wav"));
+    ASSERT_TRUE(QFile::copy(partialFile, copy));
+    const auto growing = ReadWav(copy);
+    ASSERT_TRUE(growing.has_value());
+    EXPECT_EQ(growing->samplesPerSecond, 8000);
+    EXPECT_NEAR(static_cast<double>(growing->frames()) / 8000, 1.7, 0.1);
+    UnfinishedTakes peek(dir.filePath(QStringLiteral("state/unfinished-takes")));
+    EXPECT_EQ(peek.takeLeftOvers(), QStringList{partialFile});
+    takes.add(partialFile); // the peek emptied the list
+
     studio.toggle();
     runFor(0.01);
-    EXPECT_TRUE(prompt.told.isEmpty());
     EXPECT_EQ(studio.statusText(), RecordingText::statusFinished());
-    EXPECT_TRUE(ReadWav(good).has_value());
+    EXPECT_FALSE(QFileInfo::exists(partialFile));
+    CheckRecording(out, RecordingFormats()[3], 1.7, 0.03, notes);
+    EXPECT_TRUE(takes.takeLeftOvers().isEmpty());
+}
+
+TEST_F(RecordingMediaEndToEndTest, AFullDiskStopsTheRecordingSaysWhyAndKeepsWhatCameBefore) {
+    SmallDisk disk(96 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    // A steady tone from a MIDI file, at 44,100 Hz 16-bit stereo: about half a second fits.
+    const std::vector<TimedNote> notes = {{69, 0.0, 3.0}};
+    const QString midi = dir.filePath(QStringLiteral("long.mid"));
+    ASSERT_TRUE(WriteMidiFile(midi, kLead, notes));
+    host.text5 = midi;
+    const QString out = disk.filePath(QStringLiteral("take.WAV"));
+
+    studio.loadControls();
+    studio.setFileText(out);
+    studio.setFormatIndex(15);
+    studio.toggle();
+    ASSERT_TRUE(studio.watchEnabled());
+    for (int i = 0; i < 300 && studio.watchEnabled(); ++i) {
+        runFor(0.01);
+        QThread::msleep(5); // lets the worker write
+    }
+    EXPECT_FALSE(studio.watchEnabled()) << "the recording did not stop on the full disk";
+    EXPECT_EQ(studio.cmdStartCaption(), RecordingText::startCaption());
+    ASSERT_EQ(prompt.told.size(), 1);
+    EXPECT_TRUE(prompt.told[0].contains(out)) << prompt.told[0].toStdString();
+    EXPECT_TRUE(prompt.told[0].contains(QStringLiteral("No space left on device")))
+        << prompt.told[0].toStdString();
+
+    const auto wav = ReadWav(out);
+    ASSERT_TRUE(wav.has_value());
+    EXPECT_EQ(wav->dataSize, wav->frames() * 4u);
+    EXPECT_GT(static_cast<double>(wav->frames()), 0.3 * 44100);
+    const std::vector<float> mono = ChannelOf(wav->samples);
+    EXPECT_NEAR(*EstimatePitch(mono, 44100, 4410, 4410), MidiHz(69), 4.0);
 }
 
 } // namespace

@@ -58,9 +58,11 @@ protected:
     int focusRequests = 0;
 };
 
-const QStringList kSaveCommands = {QStringLiteral("stop capture"),
-                                   QStringLiteral("save capture \"/rec/take one.WAV\""),
-                                   QStringLiteral("close capture")};
+const QString kRecordCommand =
+    QStringLiteral("record capture overwrite into \"/rec/take one.WAV\"");
+const QStringList kSaveCommands = {
+    QStringLiteral("stop capture"), QStringLiteral("status capture fault"),
+    QStringLiteral("save capture \"/rec/take one.WAV\""), QStringLiteral("close capture")};
 
 TEST_F(RecordingStudioTest, LoadSelectsFormat8AndDerivesTheNameFromTheScore) {
     RecordingStudio fresh(media, host, prompt);
@@ -113,7 +115,7 @@ TEST_F(RecordingStudioTest, ScoreRecordingSendsTheCaptureCommandsAndStopSaves) {
                            QStringLiteral("open new type waveaudio alias capture"),
                            QStringLiteral("set capture samplespersec 44100 channels 2 "
                                           "bitspersample 16 alignment 4 bytespersec 176400"),
-                           QStringLiteral("record capture overwrite")}));
+                           kRecordCommand, QStringLiteral("status capture file")}));
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("StartRecordingPlayback")});
     EXPECT_TRUE(studio.recordingScore());
     EXPECT_EQ(studio.looks().recFace(), FaceLook::Pressed);
@@ -122,8 +124,9 @@ TEST_F(RecordingStudioTest, ScoreRecordingSendsTheCaptureCommandsAndStopSaves) {
     EXPECT_TRUE(prompt.told.isEmpty());
 
     media.commands.clear();
-    studio.watchTick(); // column 3 of 36: nothing
-    EXPECT_TRUE(media.commands.isEmpty());
+    studio.watchTick(); // column 3 of 36: only whether the capture stopped by itself
+    EXPECT_EQ(media.commands, QStringList{QStringLiteral("status capture fault")});
+    media.commands.clear();
 
     // Stop: Stopping until the next tick.
     studio.toggle();
@@ -158,12 +161,12 @@ TEST_F(RecordingStudioTest, ScoreRecordingSavesItselfAtTheSelectionsLastColumn) 
         studio.watchTick();
     }
     EXPECT_TRUE(studio.watchEnabled());
-    EXPECT_FALSE(media.commands.contains(kSaveCommands[1]));
+    EXPECT_FALSE(media.commands.contains(kSaveCommands[2]));
     host.position = 20;
     studio.watchTick();
     expectIdle();
     EXPECT_TRUE(host.stopRequested);
-    EXPECT_EQ(media.commands.mid(media.commands.size() - 3), kSaveCommands);
+    EXPECT_EQ(media.commands.mid(media.commands.size() - kSaveCommands.size()), kSaveCommands);
     EXPECT_EQ(studio.statusText(), RecordingText::statusFinished());
 }
 
@@ -180,12 +183,12 @@ TEST_F(RecordingStudioTest, SelectionEndWaitsForTheLastColumnToSoundButStopDoesN
         studio.watchTick();
         if (!userStops) {
             expectRecording();
-            EXPECT_FALSE(media.commands.contains(kSaveCommands[1]));
+            EXPECT_FALSE(media.commands.contains(kSaveCommands[2]));
             host.sounded = true;
             studio.watchTick();
         }
         expectIdle();
-        EXPECT_EQ(media.commands.mid(media.commands.size() - 3), kSaveCommands);
+        EXPECT_EQ(media.commands.mid(media.commands.size() - kSaveCommands.size()), kSaveCommands);
     }
 }
 
@@ -227,11 +230,11 @@ TEST_F(RecordingStudioTest, CdAndMidiRecordingsRunUntilStopWhateverThePlayerLeft
             studio.watchTick();
         }
         expectRecording();
-        EXPECT_FALSE(media.commands.contains(kSaveCommands[1]));
+        EXPECT_FALSE(media.commands.contains(kSaveCommands[2]));
         studio.toggle();
         studio.watchTick();
         expectIdle();
-        EXPECT_EQ(media.commands.mid(media.commands.size() - 3), kSaveCommands);
+        EXPECT_EQ(media.commands.mid(media.commands.size() - kSaveCommands.size()), kSaveCommands);
         // A CD is not stopped by the recording's Stop.
         EXPECT_FALSE(host.calls.contains(QStringLiteral("StopCdAudio")));
     }
@@ -272,22 +275,22 @@ TEST_F(RecordingStudioTest, OpenAndFormatFailuresAreShownAndTheSequenceGoesOn) {
     startRecording();
     EXPECT_EQ(prompt.told, (QStringList{RecordingText::openError(), RecordingText::formatError()}));
     EXPECT_EQ(prompt.lastIcon, Icon::Critical);
-    EXPECT_EQ(
-        media.commands.mid(2),
-        (QStringList{QStringLiteral("open new type waveaudio alias capture"),
-                     CaptureFormatCommand(RecordingFormats()[kDefaultFormatIndex]),
-                     QStringLiteral("close capture"), QStringLiteral("record capture overwrite")}));
+    EXPECT_EQ(media.commands.mid(2),
+              (QStringList{QStringLiteral("open new type waveaudio alias capture"),
+                           CaptureFormatCommand(RecordingFormats()[kDefaultFormatIndex]),
+                           QStringLiteral("close capture"), kRecordCommand,
+                           QStringLiteral("status capture file")}));
     expectRecording();
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("StartRecordingPlayback")});
 }
 
 TEST_F(RecordingStudioTest, FailedSaveNamesTheFileAndDoesNotReadFinished) {
-    media.setAnswer(kSaveCommands[1], MciError::WriteFailed, MciResultText(MciError::WriteFailed));
+    media.setAnswer(kSaveCommands[2], MciError::WriteFailed, MciResultText(MciError::WriteFailed));
     startRecording();
     studio.toggle();
     studio.watchTick();
     expectIdle();
-    EXPECT_EQ(media.commands.mid(media.commands.size() - 3), kSaveCommands);
+    EXPECT_EQ(media.commands.mid(media.commands.size() - kSaveCommands.size()), kSaveCommands);
     EXPECT_NE(studio.statusText(), RecordingText::statusFinished());
     EXPECT_EQ(studio.statusText(), RecordingText::statusNotSaved());
     ASSERT_EQ(prompt.told.size(), 1);
@@ -297,7 +300,7 @@ TEST_F(RecordingStudioTest, FailedSaveNamesTheFileAndDoesNotReadFinished) {
     EXPECT_EQ(prompt.lastIcon, Icon::Critical);
 
     // The next recording starts and saves as usual.
-    media.setAnswer(kSaveCommands[1], MciError::Ok);
+    media.setAnswer(kSaveCommands[2], MciError::Ok);
     startRecording();
     expectRecording();
     studio.toggle();

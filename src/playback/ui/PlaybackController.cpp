@@ -80,7 +80,11 @@ bool PlaybackController::cdSelected() const {
 }
 
 QString PlaybackController::fileNameText() const {
-    const QString text = m_panel.fileNameBox ? m_panel.fileNameBox->text() : QString();
+    return m_panel.fileNameBox ? m_panel.fileNameBox->text() : QString();
+}
+
+QString PlaybackController::openFileName() const {
+    const QString text = fileNameText();
     return m_realFileName ? m_realFileName(text) : text;
 }
 

@@ -73,6 +73,7 @@ public:
     void lockStaves() override;
     bool cdSelected() const override;
     QString fileNameText() const override;
+    QString openFileName() const override;
     QString cdTrackText() const override;
 
 private:

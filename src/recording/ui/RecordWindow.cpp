@@ -122,7 +122,10 @@ RecordWindow::RecordWindow(MediaControl& media, RecordingHost& host, Artwork& ar
     m_timer2->setInterval(RecordWindowLooks::kTipHideMs);
     connect(m_timer2, &QTimer::timeout, this, [this] { m_studio.tipTimerTick(); });
 
-    m_studio.setChangedHandler([this] { sync(); });
+    m_studio.setChangedHandler([this] {
+        sync();
+        emit studioChanged();
+    });
     m_studio.setFocusFileBoxHandler([this] { m_txtFile->setFocus(Qt::OtherFocusReason); });
     sync();
 }

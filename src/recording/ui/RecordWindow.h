@@ -48,6 +48,10 @@ public:
     const QImage& shapePicture() const { return m_shapePicture; }
     WindowDragger& dragger() const { return *m_dragger; }
 
+signals:
+    // The studio's state changed (after the window shows it).
+    void studioChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

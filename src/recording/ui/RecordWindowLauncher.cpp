@@ -19,13 +19,16 @@ RecordWindow* RecordWindowLauncher::open() {
         m_window->raise();
         return m_window;
     }
-    m_window = new RecordWindow(m_media, m_host, m_art, m_prompt, m_mainWindow);
+    auto* window = new RecordWindow(m_media, m_host, m_art, m_prompt, m_mainWindow);
+    window->studio().setUnfinishedTakes(m_takes);
+    m_window = window;
     if (m_startFolder.isEmpty()) {
-        m_window->load();
+        window->load();
     } else {
-        m_window->load(m_startFolder);
+        window->load(m_startFolder);
     }
-    return m_window;
+    emit loaded(window);
+    return window;
 }
 
 } // namespace orvante

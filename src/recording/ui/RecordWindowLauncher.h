@@ -12,6 +12,7 @@ class Artwork;
 class MediaControl;
 class RecordWindow;
 class RecordingHost;
+class UnfinishedTakes;
 class UserPrompt;
 
 // Opens the recording window from the Record menu and toolbar button 6: loads it when it is not
@@ -29,6 +30,12 @@ public:
     void setStartFolder(const QString& folder) { m_startFolder = folder; }
     // The loaded window, or null.
     RecordWindow* window() const;
+    // Where each window's recordings remember the files they grow in (see UnfinishedTakes).
+    void setUnfinishedTakes(UnfinishedTakes* takes) { m_takes = takes; }
+
+signals:
+    // A window was loaded afresh.
+    void loaded(RecordWindow* window);
 
 private:
     MediaControl& m_media;
@@ -38,6 +45,7 @@ private:
     UserPrompt* m_prompt;
     QPointer<RecordWindow> m_window;
     QString m_startFolder;
+    UnfinishedTakes* m_takes = nullptr;
 };
 
 } // namespace orvante

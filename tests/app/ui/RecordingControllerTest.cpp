@@ -97,7 +97,7 @@ TEST_F(RecordingControllerTest, ScoreRecordingStartsThePlayerAndStopsIt) {
     test::release(label1);
     EXPECT_TRUE(player.timerEnabled());
     EXPECT_FALSE(player.stopRequested());
-    EXPECT_TRUE(media.commands.contains(QStringLiteral("record capture overwrite")));
+    EXPECT_EQ(media.commands.filter(QStringLiteral("record capture overwrite into ")).size(), 1);
     test::press(label1);
     test::release(label1);
     EXPECT_TRUE(player.stopRequested());

@@ -182,7 +182,7 @@ TEST_F(RecordWindowTest, ClickingStartAndStopRecordsAndSavesThroughTheWatchTimer
     EXPECT_EQ(status->text(), QStringLiteral("Recording"));
     EXPECT_FALSE(child(window, "txtFile")->isEnabled());
     EXPECT_FALSE(child(window, "cbxFormat")->isEnabled());
-    EXPECT_TRUE(media.commands.contains(QStringLiteral("record capture overwrite")));
+    EXPECT_EQ(media.commands.filter(QStringLiteral("record capture overwrite into ")).size(), 1);
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("StartRecordingPlayback")});
 
     // Stop through the face itself; the watch saves within a few ticks.

@@ -1,0 +1,79 @@
+#include "DesktopTest.h"
+#include "ScreenPlaces.h"
+#include "support/WavFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace orvante::e2e {
+namespace {
+
+using namespace orvante::test;
+
+class RecordingSafetyTest : public DesktopTest {};
+
+// A take killed mid-way (kill -9: nothing of the program runs) is still a playable WAV holding
+// everything up to about a second before; the next start says where it is, once.
+TEST_F(RecordingSafetyTest, AKilledTakeIsLeftPlayableAndTheNextStartSaysWhereOnce) {
+    const WindowId main = startAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << "the main window did not appear";
+    const auto mainGeometry = m_xdo->geometry(main);
+    ASSERT_TRUE(mainGeometry.has_value());
+    const MainWindowPlaces places(*mainGeometry);
+
+    ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("out")));
+    const QString target = m_home.filePath(QStringLiteral("out/cut take.WAV"));
+    const auto record = openRecordWindow(places);
+    ASSERT_TRUE(record.has_value()) << "the recording window did not appear";
+    ASSERT_TRUE(m_xdo->replaceText(centreOf(record->topLeft(), RecordPlaces::kFileBox), target));
+    QElapsedTimer sinceStart;
+    ASSERT_TRUE(m_xdo->click(centreOf(record->topLeft(), RecordPlaces::kStartStop)));
+    sinceStart.start();
+
+    // The take grows in a WAV of its own beside the target.
+    const QString partial = target + QStringLiteral(".partial.wav");
+    ASSERT_TRUE(waitForFile(partial, kFileTimeoutMs)) << "no growing file beside the target";
+    QThread::msleep(3000);
+    m_runs.front()->killHard();
+    const double recorded = static_cast<double>(sinceStart.elapsed()) / 1000.0;
+    ASSERT_TRUE(m_runs.front()->waitForExit(kExitTimeoutMs));
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    const auto wav = ReadWav(partial);
+    ASSERT_TRUE(wav.has_value()) << "the file a kill left is no valid WAV";
+    // The format the window opens on: 11,025 Hz, 16 bits, stereo.
+    EXPECT_EQ(wav->samplesPerSecond, 11025);
+    EXPECT_EQ(wav->channels, 2);
+    EXPECT_EQ(wav->bitsPerSample, 16);
+    EXPECT_EQ(wav->dataSize, wav->frames() * 4u);
+    EXPECT_EQ(wav->riffSize, 36u + wav->dataSize);
+    const double seconds = static_cast<double>(wav->frames()) / 11025.0;
+    // Everything up to about a second before the kill (the start itself takes a moment).
+    EXPECT_GT(seconds, recorded - 1.5) << "recorded for " << recorded << " s";
+    EXPECT_LE(seconds, recorded + 0.1);
+    // The header tells of all but the last second of what is in the file.
+    const qint64 unheaded = QFileInfo(partial).size() - 44 - wav->dataSize;
+    EXPECT_GE(unheaded, 0);
+    EXPECT_LT(unheaded, 11025 * 4 * 1.2);
+
+    // The next start says where the take is, in a message of its own.
+    const QString message = exactName(QStringLiteral("ORVANTE"));
+    ASSERT_NE(startAndWaitForMainWindow(), 0u);
+    ASSERT_TRUE(m_xdo->waitForWindow(message, kWindowTimeoutMs).has_value())
+        << "no message about the cut-off take";
+    ASSERT_TRUE(m_xdo->key(QStringLiteral("Return")));
+    EXPECT_TRUE(QFileInfo::exists(partial)) << "the take was removed";
+    ASSERT_TRUE(m_xdo->click(places.toolbarButton(7)));
+    ASSERT_TRUE(m_runs.back()->waitForExit(kExitTimeoutMs));
+
+    // Once: the start after that says nothing.
+    ASSERT_NE(startAndWaitForMainWindow(), 0u);
+    QThread::msleep(1500);
+    EXPECT_TRUE(m_xdo->visibleWindows(message).isEmpty()) << "told again";
+}
+
+} // namespace
+} // namespace orvante::e2e
