@@ -201,7 +201,11 @@ TEST_F(RecordingMediaEndToEndTest, TheTakeGrowsBesideItsTargetWhichStaysUntouche
     const auto growing = ReadWav(copy);
     ASSERT_TRUE(growing.has_value());
     EXPECT_EQ(growing->samplesPerSecond, 8000);
-    EXPECT_NEAR(static_cast<double>(growing->frames()) / 8000, 1.7, 0.1);
+    // The header is brought up to date about twice a second: it tells of everything recorded up
+    // to a second before, and never of more than was recorded.
+    const double headerSeconds = static_cast<double>(growing->frames()) / 8000;
+    EXPECT_GE(headerSeconds, 1.7 - 1.0);
+    EXPECT_LE(headerSeconds, 1.7 + 0.05);
     UnfinishedTakes peek(dir.filePath(QStringLiteral("state/unfinished-takes")));
     EXPECT_EQ(peek.takeLeftOvers(), QStringList{partialFile});
     takes.add(partialFile); // the peek emptied the list
