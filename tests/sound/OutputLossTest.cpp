@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -67,22 +68,36 @@ struct Messages {
     QStringList texts;
 };
 
+// A private sound server that the sound system plays into, and the output messages it gives.
+class OutputLoss : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        environment.set("SDL_AUDIODRIVER", "pulseaudio");
+        environment.set("PULSE_SERVER", server.address().toLocal8Bit());
+    }
+
+    std::unique_ptr<SoundSystem> startSound(const QString& soundFont) {
+        SoundSystemOptions options;
+        options.soundFonts = {soundFont};
+        options.sequencerDevice = QStringLiteral("/nonexistent/snd/seq");
+        auto sound = std::make_unique<SoundSystem>(options);
+        sound->setOutputMessages([this](const QString& text) { messages.add(text); });
+        return sound;
+    }
+
+    PulseServer server;
+    ScopedEnvironment environment;
+    Messages messages;
+};
+
 // The sound server ends during the run (its process killed): the null clock takes over at once
 // with a message naming the lost output, the engine keeps real-time pace, and once the server is
 // back a retry opens it again. (What reaches the server's sink is checked end to end.)
-TEST(OutputLoss, KilledServerFallsBackToTheNullClockAndRetryUsesItAgain) {
-    PulseServer server;
-    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-    ScopedEnvironment environment;
-    environment.set("SDL_AUDIODRIVER", "pulseaudio");
-    environment.set("PULSE_SERVER", server.address().toLocal8Bit());
-
-    SoundSystemOptions options;
-    options.soundFonts = {QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")};
-    options.sequencerDevice = QStringLiteral("/nonexistent/snd/seq");
-    SoundSystem sound(options);
-    Messages messages;
-    sound.setOutputMessages([&messages](const QString& text) { messages.add(text); });
+TEST_F(OutputLoss, KilledServerFallsBackToTheNullClockAndRetryUsesItAgain) {
+    const std::unique_ptr<SoundSystem> system =
+        startSound(QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"));
+    SoundSystem& sound = *system;
     const QString device = sound.outputName();
     ASSERT_TRUE(device.contains(QLatin1String("pulseaudio"))) << device.toStdString();
 
@@ -90,7 +105,7 @@ TEST(OutputLoss, KilledServerFallsBackToTheNullClockAndRetryUsesItAgain) {
     ASSERT_TRUE(out.OpenMidiOut(0));
     out.NoteOn(0, 60, 100); // sounding when the server goes
     server.killHard();
-    ASSERT_TRUE(waitUntil([&messages] { return !messages.all().isEmpty(); }, 5000ms))
+    ASSERT_TRUE(waitUntil([this] { return !messages.all().isEmpty(); }, 5000ms))
         << "no message; on " << sound.outputName().toStdString();
     EXPECT_EQ(sound.outputName(), QStringLiteral("null clock"));
     ASSERT_EQ(messages.all().size(), 1);
@@ -107,7 +122,7 @@ TEST(OutputLoss, KilledServerFallsBackToTheNullClockAndRetryUsesItAgain) {
 
     ASSERT_TRUE(server.restart()) << server.error().toStdString();
     sound.retryLostOutput();
-    ASSERT_TRUE(waitUntil([&messages] { return messages.all().size() > 1; }, 10000ms))
+    ASSERT_TRUE(waitUntil([this] { return messages.all().size() > 1; }, 10000ms))
         << "no message; on " << sound.outputName().toStdString();
     EXPECT_TRUE(sound.outputName().contains(QLatin1String("pulseaudio")));
     ASSERT_GE(messages.all().size(), 2);
@@ -115,18 +130,9 @@ TEST(OutputLoss, KilledServerFallsBackToTheNullClockAndRetryUsesItAgain) {
 }
 
 // Without a loss a retry changes nothing: the device in use stays.
-TEST(OutputLoss, RetryWithoutALossKeepsTheDevice) {
-    PulseServer server;
-    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-    ScopedEnvironment environment;
-    environment.set("SDL_AUDIODRIVER", "pulseaudio");
-    environment.set("PULSE_SERVER", server.address().toLocal8Bit());
-    SoundSystemOptions options;
-    options.soundFonts = {QStringLiteral("/none.sf2")};
-    options.sequencerDevice = QStringLiteral("/nonexistent/snd/seq");
-    SoundSystem sound(options);
-    Messages messages;
-    sound.setOutputMessages([&messages](const QString& text) { messages.add(text); });
+TEST_F(OutputLoss, RetryWithoutALossKeepsTheDevice) {
+    const std::unique_ptr<SoundSystem> system = startSound(QStringLiteral("/none.sf2"));
+    SoundSystem& sound = *system;
     ASSERT_TRUE(sound.outputName().contains(QLatin1String("pulseaudio")));
     const qint64 before = sound.engine().renderedFrames();
     sound.retryLostOutput();
