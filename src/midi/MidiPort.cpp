@@ -31,6 +31,9 @@ QString MidiResultText(MidiResult code) {
         return QStringLiteral("Not enough memory for the MIDI output.");
     case MidiError::NotSupported:
         return QStringLiteral("The MIDI output device does not support this operation.");
+    case MidiError::NotResponding:
+        return QStringLiteral("The MIDI server does not answer; choose the port again once it "
+                              "runs again, or choose the built-in synthesizer.");
     default:
         return QStringLiteral("Unknown MIDI error %1.").arg(code);
     }

@@ -23,6 +23,7 @@ constexpr MidiResult SendFailed = 7;    // the port refused the message
 constexpr MidiResult QueueFull = 8;     // too many messages waiting for the synthesizer
 constexpr MidiResult NoMemory = 9;
 constexpr MidiResult NotSupported = 10;
+constexpr MidiResult NotResponding = 11; // the MIDI server did not answer in time
 } // namespace MidiError
 
 // Our standard wording for a result code (what every port returns from errorText()).

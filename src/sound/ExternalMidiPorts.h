@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,9 +15,22 @@ namespace orvante {
 // The MIDI inputs of other programs and devices we can send to: ALSA sequencer ports (when the
 // sequencer device exists) and JACK MIDI inputs (when a JACK server runs), each named
 // "client:port". The list is read at construction and again on refresh(); nothing here throws.
+//
+// Reading the list, opening and closing a port talk to another process, which may have hung
+// (a stopped JACK server answers nothing). Each of these runs on a thread of its own and the
+// caller waits for it only a bounded time: a list that comes late keeps the previous one, an open
+// that comes late fails with MidiError::NotResponding (and is closed again when it does finish),
+// and while such a call is still hanging no new one is started.
 class ExternalMidiPorts {
 public:
+    struct Limits {
+        std::chrono::milliseconds list{500};
+        std::chrono::milliseconds open{2000};
+        std::chrono::milliseconds close{1000};
+    };
+
     explicit ExternalMidiPorts(const QString& sequencerDevice = QStringLiteral("/dev/snd/seq"));
+    ExternalMidiPorts(const QString& sequencerDevice, Limits limits);
     ~ExternalMidiPorts();
     ExternalMidiPorts(const ExternalMidiPorts&) = delete;
     ExternalMidiPorts& operator=(const ExternalMidiPorts&) = delete;
@@ -30,6 +45,9 @@ public:
     // The clock that times the slot's messages, in engine frames.
     std::optional<qint64> clockFrame(int slot) const;
 
+    // True while a call that came too late is still waiting for its server.
+    bool serverHanging() const { return m_hanging->load() > 0; }
+
 private:
     enum class Kind { Sequencer, Jack };
     struct Entry {
@@ -37,10 +55,16 @@ private:
         Kind kind;
     };
     struct OpenPort;
+
+    static QList<Entry> scan(const QString& sequencerDevice);
+
     QString m_sequencerDevice;
+    Limits m_limits;
     QList<Entry> m_entries;
-    std::map<int, std::unique_ptr<OpenPort>> m_open;
+    std::map<int, std::shared_ptr<OpenPort>> m_open;
     int m_nextSlot = 1;
+    // Calls left waiting on a server that did not answer in time; shared with their threads.
+    std::shared_ptr<std::atomic<int>> m_hanging = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace orvante

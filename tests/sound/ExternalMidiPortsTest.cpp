@@ -4,6 +4,7 @@
 #include "support/JackMidiReceiver.h"
 #include "support/JackServer.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -103,4 +104,51 @@ TEST(ExternalMidiPorts, VanishedJackPortRefusesMessagesAndClosesCleanly) {
     EXPECT_EQ(ports.open(0, &slot), MidiError::PortVanished);
     ports.refresh();
     EXPECT_TRUE(ports.names().isEmpty());
+}
+
+// A JACK server that hangs (its process stopped) answers nothing. Reading the list, opening and
+// closing never hold the caller longer than their limits: a late list keeps the one before, an
+// open fails as "not responding", and once the server goes on again everything works as before.
+TEST(ExternalMidiPorts, AHungServerHoldsNoCallPastItsLimit) {
+    using namespace std::chrono_literals;
+    JackServer server;
+    ASSERT_TRUE(server.running()) << server.log().toStdString();
+    JackMidiReceiver synth(QStringLiteral("hardware synth"));
+    ASSERT_TRUE(synth.isOpen());
+    ExternalMidiPorts ports(kNoSequencer, {200ms, 300ms, 200ms});
+    const QStringList listed{QStringLiteral("hardware synth:in")};
+    ASSERT_EQ(ports.names(), listed);
+    int open = 0;
+    ASSERT_EQ(ports.open(0, &open), MidiError::Ok);
+
+    server.pause();
+    QElapsedTimer held;
+    held.start();
+    ports.refresh();
+    EXPECT_LT(held.restart(), 1000) << "reading the list waited for the hung server";
+    EXPECT_EQ(ports.names(), listed);
+    EXPECT_TRUE(ports.serverHanging());
+    EXPECT_EQ(ports.close(open), MidiError::Ok);
+    EXPECT_LT(held.restart(), 1000) << "closing waited for the hung server";
+    int slot = 0;
+    EXPECT_EQ(ports.open(0, &slot), MidiError::NotResponding);
+    EXPECT_LT(held.restart(), 1000) << "opening waited for the hung server";
+    ExternalMidiPorts later(kNoSequencer, {200ms, 300ms, 200ms});
+    EXPECT_LT(held.restart(), 1000) << "the first reading waited for the hung server";
+
+    server.resume();
+    ASSERT_TRUE(waitFor([&] { return !ports.serverHanging(); }));
+    JackMidiReceiver another(QStringLiteral("another synth"));
+    ASSERT_TRUE(another.isOpen());
+    ports.refresh();
+    ASSERT_TRUE(ports.names().contains(QStringLiteral("another synth:in")))
+        << ports.names().join(QStringLiteral(", ")).toStdString();
+    ASSERT_EQ(
+        ports.open(static_cast<int>(ports.names().indexOf(QStringLiteral("another synth:in"))),
+                   &slot),
+        MidiError::Ok);
+    ASSERT_EQ(ports.send(slot, 0x7F3C90u, std::nullopt), MidiError::Ok);
+    ASSERT_TRUE(waitFor([&] { return !another.events().empty(); }));
+    EXPECT_EQ(another.events().front().packed(), 0x7F3C90u);
+    EXPECT_EQ(ports.close(slot), MidiError::Ok);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <csignal>
 #include <jack/jack.h>
 
 namespace orvante::test {
@@ -50,6 +51,7 @@ JackServer::JackServer(int framesPerPeriod)
 
 JackServer::~JackServer() {
     if (m_jackd.state() != QProcess::NotRunning) {
+        resume(); // a stopped process would not see the request to end
         m_jackd.terminate();
         if (!m_jackd.waitForFinished(5000)) {
             m_jackd.kill();
@@ -60,6 +62,16 @@ JackServer::~JackServer() {
         qputenv("JACK_DEFAULT_SERVER", m_previousServer);
     else
         qunsetenv("JACK_DEFAULT_SERVER");
+}
+
+void JackServer::pause() {
+    if (m_jackd.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(m_jackd.processId()), SIGSTOP);
+}
+
+void JackServer::resume() {
+    if (m_jackd.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(m_jackd.processId()), SIGCONT);
 }
 
 QString JackServer::log() const {

@@ -21,6 +21,10 @@ public:
     bool running() const { return m_running; }
     QString name() const { return m_name; }
     QString log() const;
+    // Stops the server's process where it stands (it answers nothing until resumed), and lets it
+    // go on again: a server that hangs.
+    void pause();
+    void resume();
 
 private:
     QString m_name;
