@@ -20,6 +20,7 @@ JackMidiReceiver::JackMidiReceiver(const QString& clientName) : m_events(1 << 16
         return;
     m_port = jack_port_register(m_client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(m_client, &JackMidiReceiver::process, this);
+    jack_set_xrun_callback(m_client, &JackMidiReceiver::xrun, this);
     if (!m_port || jack_activate(m_client) != 0) {
         jack_client_close(m_client);
         m_client = nullptr;
@@ -61,6 +62,11 @@ int JackMidiReceiver::process(unsigned frames, void* self) {
         std::copy(in.buffer, in.buffer + event.size, event.bytes.begin());
     }
     receiver->m_count.store(used, std::memory_order_release);
+    return 0;
+}
+
+int JackMidiReceiver::xrun(void* self) {
+    static_cast<JackMidiReceiver*>(self)->m_xruns.fetch_add(1, std::memory_order_acq_rel);
     return 0;
 }
 

@@ -33,11 +33,14 @@ public:
     QString portName() const { return m_portName; }
     unsigned sampleRate() const { return m_rate; }
     std::vector<Event> events() const;
+    // How many times the server reported lost time (an xrun) since the receiver opened.
+    int xruns() const { return m_xruns.load(std::memory_order_acquire); }
     // Leaves the server at once, as a killed client does.
     void vanish();
 
 private:
     static int process(unsigned frames, void* self);
+    static int xrun(void* self);
 
     jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
@@ -45,6 +48,7 @@ private:
     unsigned m_rate = 0;
     std::vector<Event> m_events; // sized once; the process thread fills it
     std::atomic<std::size_t> m_count{0};
+    std::atomic<int> m_xruns{0};
 };
 
 } // namespace orvante::test

@@ -129,35 +129,61 @@ TEST_F(ExternalMidiDeviceTest, ChosenReceiverGetsThePlaybackFrameExact) {
     // window's thread stalls for longer than the program's 50 ms, so the player looks further
     // ahead here: what is measured is the road from the player's stamps to the receiver.
     player().setLookAheadMs(300.0);
-    trigger("mnuPlayScore");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !player().timerEnabled(); }, 30000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return receiver->events().size() >= expected.size(); }, 2000));
-    const std::vector<JackMidiReceiver::Event> received = receiver->events();
-    ASSERT_EQ(received.size(), expected.size());
+    // The test's JACK server has no real-time scheduling: on a loaded machine its driver can
+    // lose whole periods (an xrun), moving its frame clock on past them, and what was due in the
+    // lost time comes together afterwards, from any output. Such a run says nothing about our
+    // timing, so the score is played again, at most three times in all.
+    const auto isNoteOn = [](quint32 packed) {
+        return (packed & 0xF0) == 0x90 && ((packed >> 16) & 0x7F) != 0;
+    };
+    std::vector<std::size_t> expectedOns;
     for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(received[i].packed(), expected[i].packed) << "message " << i;
+        if (isNoteOn(expected[i].packed))
+            expectedOns.push_back(i);
+    ASSERT_EQ(expectedOns.size(), std::size_t{kColumns});
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const int xrunsBefore = receiver->xruns();
+        const std::size_t before = receiver->events().size();
+        trigger("mnuPlayScore");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !player().timerEnabled(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return receiver->events().size() >= before + expected.size(); }, 2000));
+        const std::vector<JackMidiReceiver::Event> all = receiver->events();
+        const std::vector<JackMidiReceiver::Event> received(
+            all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        // The first playing is exactly what the export writes; a later one begins by ending the
+        // note the one before left sounding, so from then on only its notes are compared.
+        if (attempt == 1) {
+            ASSERT_EQ(received.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(received[i].packed(), expected[i].packed) << "message " << i;
+        }
+        std::vector<JackMidiReceiver::Event> ons;
+        for (const JackMidiReceiver::Event& event : received)
+            if (isNoteOn(event.packed()))
+                ons.push_back(event);
+        ASSERT_EQ(ons.size(), expectedOns.size());
 
-    const double framesPerMs = receiver->sampleRate() / 1000.0;
-    std::optional<std::size_t> first;
-    double worstMs = 0.0;
-    int noteOns = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const quint32 packed = expected[i].packed;
-        if ((packed & 0xF0) != 0x90 || ((packed >> 16) & 0x7F) == 0)
-            continue;
-        ++noteOns;
-        if (!first)
-            first = i;
-        const double idealMs = double(expected[i].timeMs - expected[*first].timeMs);
-        const double actualMs = double(received[i].frame - received[*first].frame) / framesPerMs;
-        worstMs = std::max(worstMs, std::abs(actualMs - idealMs));
+        const double framesPerMs = receiver->sampleRate() / 1000.0;
+        double worstMs = 0.0;
+        for (std::size_t k = 0; k < ons.size(); ++k) {
+            ASSERT_EQ(ons[k].packed(), expected[expectedOns[k]].packed) << "note " << k;
+            const double idealMs =
+                double(expected[expectedOns[k]].timeMs - expected[expectedOns[0]].timeMs);
+            const double actualMs = double(ons[k].frame - ons[0].frame) / framesPerMs;
+            worstMs = std::max(worstMs, std::abs(actualMs - idealMs));
+        }
+        const int xruns = receiver->xruns() - xrunsBefore;
+        std::cout << "attempt " << attempt << ": note-ons: " << ons.size()
+                  << ", worst deviation from their ideal times: " << worstMs
+                  << " ms, server xruns: " << xruns << "\n";
+        if (xruns == 0) {
+            EXPECT_LE(worstMs, 1.0);
+            EXPECT_FALSE(messagePanel().isVisible());
+            return;
+        }
     }
-    EXPECT_EQ(noteOns, kColumns);
-    std::cout << "note-ons: " << noteOns << ", worst deviation from their ideal times: " << worstMs
-              << " ms\n";
-    EXPECT_LE(worstMs, 1.0);
-    EXPECT_FALSE(messagePanel().isVisible());
+    GTEST_SKIP() << "the test's JACK server lost time in every attempt: too loaded to measure";
 }
 
 TEST_F(ExternalMidiDeviceTest, DeviceKilledMidPlaybackGivesTheMessageAndTheProgramGoesOn) {
