@@ -1,0 +1,131 @@
+#include "sound/SystemSoundInput.h"
+
+#include "sound/AudioEngine.h"
+#include "sound/SdlAudioInput.h"
+#include "sound/ServerLatency.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace orvante {
+
+namespace {
+// Often enough that a moment in which the output fell behind is soon seen.
+constexpr auto MeasureInterval = std::chrono::milliseconds(100);
+constexpr int MeasureTries = 3;
+} // namespace
+
+SystemSoundInput::SystemSoundInput(AudioEngine& engine, Attach attach)
+    : m_engine(engine), m_attach(std::move(attach)) {
+    m_thread = std::thread([this] { run(); });
+}
+
+SystemSoundInput::~SystemSoundInput() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    setRecordedNow(false);
+}
+
+void SystemSoundInput::post(std::function<void()> job) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_all();
+}
+
+void SystemSoundInput::run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        const auto ready = [this] { return m_stop || !m_jobs.empty(); };
+        if (m_open.load()) {
+            if (!m_wake.wait_for(lock, MeasureInterval, ready)) {
+                lock.unlock();
+                measure();
+                lock.lock();
+                continue;
+            }
+        } else {
+            m_wake.wait(lock, [&] { return ready() || m_open.load(); });
+        }
+        if (m_stop)
+            return;
+        if (m_jobs.empty())
+            continue; // the input opened: measured from now on
+        auto job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        job();
+        lock.lock();
+    }
+}
+
+void SystemSoundInput::findDevice(Answer answer) {
+    post([this, answer = std::move(answer)] {
+        // An input already open is there, and asking the library again would not be cheaper.
+        answer(isRecorded() || SdlAudioInput::exists());
+    });
+}
+
+void SystemSoundInput::setRecorded(bool recorded, Answer answer) {
+    post([this, recorded, answer = std::move(answer)] { answer(setRecordedNow(recorded)); });
+}
+
+bool SystemSoundInput::setRecordedNow(bool recorded) {
+    std::lock_guard lock(m_switchMutex);
+    if (recorded == (m_input != nullptr))
+        return recorded;
+    if (!recorded) {
+        m_open.store(false);
+        m_server.reset();
+        m_attach(nullptr);
+        m_input.reset();
+        return false;
+    }
+    m_input = SdlAudioInput::open();
+    if (!m_input)
+        return false;
+    m_attach(&m_input->stream());
+    measure();
+    {
+        std::lock_guard wakeLock(m_mutex);
+        m_open.store(true); // measured again every few seconds from now on
+    }
+    m_wake.notify_all();
+    return true;
+}
+
+void SystemSoundInput::measure() {
+    std::lock_guard lock(m_switchMutex);
+    if (!m_input) {
+        m_server.reset();
+        return;
+    }
+    InputStream& stream = m_input->stream();
+    if (!m_server) {
+        m_server = std::make_unique<ServerLatency>(
+            [this] { return m_engine.renderedFrames(); },
+            [&stream] { return stream.ring().writtenFrames(); });
+    }
+    // A few answers in a row; the middle one is kept (one may have come as the output or the
+    // input was between two pieces).
+    std::vector<std::pair<qint64, qint64>> offsets; // offset, engine frame
+    for (int i = 0; i < MeasureTries; ++i) {
+        const auto sample = m_server->measure();
+        if (!sample)
+            return; // no such server: the recording estimates it from the devices' timing
+        const qint64 delayNs = sample->outputNs + sample->inputNs - sample->betweenNs;
+        offsets.emplace_back(sample->inputFrames - sample->outputFrames +
+                                 delayNs * AudioEngine::SampleRate / 1'000'000'000,
+                             sample->outputFrames);
+    }
+    std::nth_element(offsets.begin(), offsets.begin() + MeasureTries / 2, offsets.end());
+    const auto& [offset, frame] = offsets[MeasureTries / 2];
+    stream.addPlacement(frame, offset);
+}
