@@ -16,12 +16,11 @@ namespace {
 struct Query {
     QByteArray pid = QByteArray::number(static_cast<qlonglong>(getpid()));
     std::function<qint64()> outputFrames;
-    std::function<qint64()> inputFrames;
     int pending = 0;
+    qint64 framesAsked = 0;
+    bool steady = false;
     bool haveOutput = false;
     bool haveInput = false;
-    qint64 outputAtNs = 0;
-    qint64 inputAtNs = 0;
     ServerLatency::Sample sample;
 
     bool ours(const pa_proplist* properties) const {
@@ -38,8 +37,11 @@ void onSinkInput(pa_context*, const pa_sink_input_info* info, int eol, void* dat
     }
     if (!query->haveOutput && !info->corked && query->ours(info->proplist)) {
         query->haveOutput = true;
-        query->outputAtNs = ClockFit::nowNs();
+        query->sample.outputAtNs = ClockFit::nowNs();
         query->sample.outputFrames = query->outputFrames();
+        // The output took a piece while the question was on its way: which frames the
+        // server's answer counts is not known.
+        query->steady = query->sample.outputFrames == query->framesAsked;
         query->sample.outputNs =
             static_cast<qint64>(info->buffer_usec + info->sink_usec) * 1000;
     }
@@ -53,10 +55,7 @@ void onSourceOutput(pa_context*, const pa_source_output_info* info, int eol, voi
     }
     if (!query->haveInput && !info->corked && query->ours(info->proplist)) {
         query->haveInput = true;
-        query->inputAtNs = ClockFit::nowNs();
-        query->sample.inputFrames = query->inputFrames();
-        query->sample.inputNs =
-            static_cast<qint64>(info->buffer_usec + info->source_usec) * 1000;
+        query->sample.inputNs = static_cast<qint64>(info->source_usec) * 1000;
     }
 }
 
@@ -67,9 +66,8 @@ struct ServerLatency::Connection {
     pa_context* context = nullptr;
 };
 
-ServerLatency::ServerLatency(std::function<qint64()> outputFrames,
-                             std::function<qint64()> inputFrames)
-    : m_outputFrames(std::move(outputFrames)), m_inputFrames(std::move(inputFrames)) {}
+ServerLatency::ServerLatency(std::function<qint64()> outputFrames)
+    : m_outputFrames(std::move(outputFrames)) {}
 
 ServerLatency::~ServerLatency() {
     disconnect();
@@ -126,8 +124,8 @@ std::optional<ServerLatency::Sample> ServerLatency::measure(int timeoutMs) {
     }
     Query query;
     query.outputFrames = m_outputFrames;
-    query.inputFrames = m_inputFrames;
     query.pending = 2;
+    query.framesAsked = m_outputFrames();
     pa_context* context = m_connection->context;
     pa_operation* first = pa_context_get_sink_input_info_list(context, onSinkInput, &query);
     pa_operation* second = pa_context_get_source_output_info_list(context, onSourceOutput, &query);
@@ -144,9 +142,8 @@ std::optional<ServerLatency::Sample> ServerLatency::measure(int timeoutMs) {
         disconnect(); // the next question starts afresh
         return std::nullopt;
     }
-    if (!query.haveOutput || !query.haveInput)
+    if (!query.haveOutput || !query.haveInput || !query.steady)
         return std::nullopt;
-    query.sample.betweenNs = query.inputAtNs - query.outputAtNs;
     return query.sample;
 }
 

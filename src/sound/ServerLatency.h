@@ -8,29 +8,30 @@ namespace orvante {
 
 // How long this program's own streams on the desktop's sound server (PulseAudio, or PipeWire
 // speaking its protocol) take, as the server measures them: what the output has handed over and
-// is not yet heard, and what the input has captured and not yet handed over. Asks the server
+// is not yet heard, and how long the input's source holds what it captures. Asks the server
 // over a connection of its own, kept between questions; blocks for a moment (at most
 // `timeoutMs`): never on the window's or the audio thread. One thread at a time.
 class ServerLatency {
 public:
     struct Sample {
         qint64 outputNs = 0; // output stream: its buffer plus the sink's latency
-        qint64 inputNs = 0;  // input stream: the source's latency plus its buffer
-        // The program's frame counts read when the server's answers came: frames handed to the
-        // output, and frames taken from the input.
+        qint64 inputNs = 0;  // input stream: the source's latency (before the stream's buffer)
+        // Frames handed to the output when the server's answer about it came, and when that
+        // was (steady clock).
         qint64 outputFrames = 0;
-        qint64 inputFrames = 0;
-        qint64 betweenNs = 0; // the input's answer came this long after the output's
+        qint64 outputAtNs = 0;
     };
 
-    // Reads the frame counts at the moments the answers come.
-    ServerLatency(std::function<qint64()> outputFrames, std::function<qint64()> inputFrames);
+    // Reads the output's frame count at the moment the answer comes.
+    explicit ServerLatency(std::function<qint64()> outputFrames);
     ~ServerLatency();
     ServerLatency(const ServerLatency&) = delete;
     ServerLatency& operator=(const ServerLatency&) = delete;
 
-    // Nullopt when there is no such server, or it shows no output and input of this program.
+    // Nullopt when there is no such server, it shows no output and input of this program, or
+    // the output took more frames while the server was asked (ask again: `connected()`).
     std::optional<Sample> measure(int timeoutMs = 1000);
+    bool connected() const { return m_connection != nullptr; }
 
 private:
     bool connect(qint64 deadlineNs);
@@ -40,7 +41,6 @@ private:
     struct Connection;
     Connection* m_connection = nullptr;
     std::function<qint64()> m_outputFrames;
-    std::function<qint64()> m_inputFrames;
 };
 
 } // namespace orvante

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace orvante {
@@ -13,7 +14,8 @@ namespace orvante {
 namespace {
 // Often enough that a moment in which the output fell behind is soon seen.
 constexpr auto MeasureInterval = std::chrono::milliseconds(100);
-constexpr int MeasureTries = 3;
+constexpr std::size_t MeasureTries = 3;
+constexpr std::size_t RecentKept = 5;
 } // namespace
 
 SystemSoundInput::SystemSoundInput(AudioEngine& engine, Attach attach)
@@ -84,6 +86,7 @@ bool SystemSoundInput::setRecordedNow(bool recorded) {
     if (!recorded) {
         m_open.store(false);
         m_server.reset();
+        m_recent.clear();
         m_attach(nullptr);
         m_input.reset();
         return false;
@@ -109,23 +112,48 @@ void SystemSoundInput::measure() {
     }
     InputStream& stream = m_input->stream();
     if (!m_server) {
-        m_server = std::make_unique<ServerLatency>(
-            [this] { return m_engine.renderedFrames(); },
-            [&stream] { return stream.ring().writtenFrames(); });
+        m_server = std::make_unique<ServerLatency>([this] { return m_engine.renderedFrames(); });
     }
     // A few answers in a row; the middle one is kept (one may have come as the output or the
     // input was between two pieces).
     std::vector<std::pair<qint64, qint64>> offsets; // offset, engine frame
-    for (int i = 0; i < MeasureTries; ++i) {
+    for (std::size_t i = 0; i < MeasureTries * 4 && offsets.size() < MeasureTries; ++i) {
         const auto sample = m_server->measure();
-        if (!sample)
+        if (!sample && !m_server->connected())
             return; // no such server: the recording estimates it from the devices' timing
-        const qint64 delayNs = sample->outputNs + sample->inputNs - sample->betweenNs;
-        offsets.emplace_back(sample->inputFrames - sample->outputFrames +
-                                 delayNs * AudioEngine::SampleRate / 1'000'000'000,
-                             sample->outputFrames);
+        if (!sample)
+            continue;
+        const qint64 inputZeroNs = stream.clock().frameZeroNs();
+        if (inputZeroNs == ClockFit::Unknown)
+            return; // nothing has come in yet
+        // The output's latest frame is heard once the server's buffer and the sink's latency
+        // have passed; the input frame captured then came in a source latency later, at the
+        // pace its pieces have been coming (ClockFit).
+        const qint64 heardNs = sample->outputAtNs + sample->outputNs;
+        const qint64 inputFrame =
+            std::llround(static_cast<double>(heardNs + sample->inputNs - inputZeroNs) *
+                         AudioEngine::SampleRate / 1e9);
+        offsets.emplace_back(inputFrame - sample->outputFrames, sample->outputFrames);
     }
-    std::nth_element(offsets.begin(), offsets.begin() + MeasureTries / 2, offsets.end());
-    const auto& [offset, frame] = offsets[MeasureTries / 2];
-    stream.addPlacement(frame, offset);
+    if (offsets.empty())
+        return;
+    const auto chosen = offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2);
+    std::nth_element(offsets.begin(), chosen, offsets.end());
+    const auto [offset, frame] = *chosen;
+    // The middle one of the latest few: a single odd answer (the server between two updates) is
+    // not followed, a lasting change (the output fell behind) is, a few answers later.
+    m_recent.push_back(offset);
+    if (m_recent.size() > RecentKept)
+        m_recent.pop_front();
+    std::vector<qint64> recent(m_recent.begin(), m_recent.end());
+    const auto middle = recent.begin() + static_cast<std::ptrdiff_t>(recent.size() / 2);
+    std::nth_element(recent.begin(), middle, recent.end());
+    stream.addPlacement(frame, *middle);
 }
+
+bool SystemSoundInput::isRecorded() const {
+    std::lock_guard lock(m_switchMutex);
+    return m_input != nullptr;
+}
+
+} // namespace orvante
