@@ -71,7 +71,7 @@ void CaptureDevice::collectLoop() {
 }
 
 std::optional<qint64> CaptureDevice::inputOffsetLocked(const InputStream& input,
-                                                        bool* settled) const {
+                                                       bool* settled) const {
     const qint64 start = m_startFrame.load(std::memory_order_acquire);
     *settled = false;
     if (start == Unknown)

@@ -84,8 +84,8 @@ private:
 
     // The audio thread's: when the mix's frames go out, and how far the take has come.
     ClockFit m_outputClock;
-    qint64 m_outputBlock = 0;  // frames the output takes at a time
-    qint64 m_tapped = 0;       // frames of this recording handed to the ring
+    qint64 m_outputBlock = 0; // frames the output takes at a time
+    qint64 m_tapped = 0;      // frames of this recording handed to the ring
     std::atomic<bool> m_newRecording{false};
     // The engine frame the recording began with (Unknown until its first tap), and the input's
     // offset as the devices' timing suggests it, where nothing measured it better.

@@ -42,8 +42,7 @@ void onSinkInput(pa_context*, const pa_sink_input_info* info, int eol, void* dat
         // The output took a piece while the question was on its way: which frames the
         // server's answer counts is not known.
         query->steady = query->sample.outputFrames == query->framesAsked;
-        query->sample.outputNs =
-            static_cast<qint64>(info->buffer_usec + info->sink_usec) * 1000;
+        query->sample.outputNs = static_cast<qint64>(info->buffer_usec + info->sink_usec) * 1000;
     }
 }
 

@@ -20,7 +20,8 @@ SoundSystem::SoundSystem(const SoundSystemOptions& options)
       m_midiPort(std::make_unique<SoundMidiPort>(*m_synth, *m_external, *m_engine)),
       m_media(std::make_unique<SoundMediaControl>(*m_engine, *m_synth)),
       m_input(std::make_unique<SystemSoundInput>(
-          *m_engine, [media = m_media.get()](InputStream* input) { media->setCaptureInput(input); })) {
+          *m_engine,
+          [media = m_media.get()](InputStream* input) { media->setCaptureInput(input); })) {
     // Media sources go first so that the sequencer schedules into the synthesizer before it
     // renders the same frames.
     m_media->attachSources();

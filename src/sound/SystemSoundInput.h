@@ -3,7 +3,6 @@
 #include "media/SoundInput.h"
 
 #include <QtGlobal>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -46,9 +45,9 @@ private:
 
     AudioEngine& m_engine;
     Attach m_attach;
-    std::unique_ptr<SdlAudioInput> m_input; // the worker's (or under m_switchMutex)
-    std::unique_ptr<ServerLatency> m_server; // under m_switchMutex
-    std::deque<qint64> m_recent;            // the latest offsets measured, under m_switchMutex
+    std::unique_ptr<SdlAudioInput> m_input;     // the worker's (or under m_switchMutex)
+    std::unique_ptr<ServerLatency> m_server;    // under m_switchMutex
+    std::deque<qint64> m_recent;                // the latest offsets measured, under m_switchMutex
     mutable std::recursive_mutex m_switchMutex; // guards m_input
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -131,7 +131,8 @@ protected:
         media.MciCommand(QStringLiteral("close capture"));
         media.MciCommand(QStringLiteral("close burst"));
         const auto wav = test::ReadWav(take);
-        EXPECT_TRUE(wav.has_value() && wav->frames() > 0) << QFileInfo(take).size() << " " << (wav ? wav->channels : -1);
+        EXPECT_TRUE(wav.has_value() && wav->frames() > 0)
+            << QFileInfo(take).size() << " " << (wav ? wav->channels : -1);
         return wav ? test::ChannelOf(wav->samples, 0) : std::vector<float>{};
     }
 

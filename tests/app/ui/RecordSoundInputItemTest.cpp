@@ -10,8 +10,12 @@
 #include "support/RecordingMidiPort.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -119,7 +123,9 @@ TEST_F(RecordSoundInputItem, CheckingSwitchesTheInputAndAFailureUnchecksItAndSay
 
     input.opens = false; // the device went away meanwhile
     item().trigger();
-    ASSERT_TRUE(waitFor([&] { return input.asked.size() == 3 && item().text() != QStringLiteral("Record Sound Input"); }));
+    ASSERT_TRUE(waitFor([&] {
+        return input.asked.size() == 3 && item().text() != QStringLiteral("Record Sound Input");
+    }));
     EXPECT_FALSE(item().isChecked());
     EXPECT_FALSE(item().isEnabled());
     EXPECT_EQ(item().text(), RecordingController::inputFailedCaption());
