@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -87,9 +88,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
         ASSERT_TRUE(folder.isValid());
-        saved = {qgetenv("SDL_AUDIODRIVER"), qgetenv("PULSE_SERVER")};
+        saved = {qgetenv("SDL_AUDIODRIVER"), qgetenv("PULSE_SERVER"),
+                 qgetenv("PULSE_LATENCY_MSEC")};
         qputenv("SDL_AUDIODRIVER", "pulseaudio");
         qputenv("PULSE_SERVER", server.address().toLocal8Bit());
+        // Streams that buffer as much as a desktop's often do: the input's copy then comes tens
+        // of milliseconds late unless the recording places it.
+        qputenv("PULSE_LATENCY_MSEC", "60");
         QProcess pactl;
         pactl.setProcessEnvironment(server.clientEnvironment());
         pactl.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
@@ -104,8 +109,15 @@ protected:
         ASSERT_TRUE(test::WriteWav(burstFile, Rate, 2, 16, stereo));
     }
     void TearDown() override {
-        qputenv("SDL_AUDIODRIVER", saved.first);
-        qputenv("PULSE_SERVER", saved.second);
+        for (const auto& [name, value] :
+             {std::pair{"SDL_AUDIODRIVER", saved[0]}, std::pair{"PULSE_SERVER", saved[1]},
+              std::pair{"PULSE_LATENCY_MSEC", saved[2]}}) {
+            if (value.isEmpty()) {
+                qunsetenv(name);
+            } else {
+                qputenv(name, value);
+            }
+        }
     }
 
     // Records a take of a second in which the burst plays once, into `name` (mono mix).
@@ -138,16 +150,17 @@ protected:
 
     PulseServer server;
     QTemporaryDir folder;
-    std::pair<QByteArray, QByteArray> saved;
+    std::array<QByteArray, 3> saved;
     const std::vector<float> burst = NoiseBurst();
     QString burstFile;
 };
 
-// Not run by default: on a loaded two-core machine the program's output falls behind the sound
-// server again and again (at times it renders under half of real time), each time shifting
-// what the input hears against the mix by up to a tenth of a second, and the copies do not yet
-// line up within 5 ms reliably. Run it by hand with --gtest_also_run_disabled_tests; it prints
-// the offset it measured.
+// Not run by default: the copies do not yet line up within 5 ms every time. Placed, about half
+// the takes land 1.7 to 3.6 ms apart (unplaced, the input's copy comes 30 to 130 ms late); the
+// others 5 to 11 ms, and now and then a copy is cut and 45 ms off: the output falls behind the
+// server during the take (on a loaded machine it at times renders under half of real time), and
+// the placement follows only a few tenths of a second later. Run it by hand with
+// --gtest_also_run_disabled_tests; it prints the offset it measured.
 TEST_F(SoundInputAlignment, DISABLED_TheInputsCopyOfWhatTheProgramPlaysLinesUpWithTheMix) {
     SoundSystemOptions options;
     options.soundFonts = {QStringLiteral("/none.sf2")};
