@@ -160,6 +160,8 @@ void MainWindow::buildMenus() {
     QMenu* record = menuBar()->addMenu(QStringLiteral("Record"));
     record->setObjectName(QStringLiteral("mnuRecord"));
     addItem(record, "mnuPlayRecord", QStringLiteral("Record"));
+    // Checked, the recording takes in the system's sound input too (RecordingController).
+    addItem(record, "mnuRecordInput", QStringLiteral("Record Sound Input"))->setCheckable(true);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

@@ -54,8 +54,8 @@ public:
     QWidget* staffContainer(int voice) const;
 
     // Menu items by their names: mnuOpenfile, mnuSaveAs, mnuExit, mnuPlayScore,
-    // mnuPlayNoteC4, mnuStop, mnuAllSoundOff, mnuPlayRecord, mnuHelpFile, mnuCopyright,
-    // mnuHomepage.
+    // mnuPlayNoteC4, mnuStop, mnuAllSoundOff, mnuPlayRecord, mnuRecordInput, mnuHelpFile,
+    // mnuCopyright, mnuHomepage.
     QAction* action(const QString& name) const { return m_actions.value(name); }
 
     // Finishes the work that must not be lost (a recording in progress is saved, see

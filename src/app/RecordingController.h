@@ -3,6 +3,7 @@
 #include "recording/PlayerRecordingHost.h"
 
 #include <QObject>
+#include <memory>
 
 namespace orvante {
 
@@ -15,6 +16,7 @@ class PlaybackView;
 class RecordWindow;
 class RecordWindowLauncher;
 class ScorePlayer;
+class SoundInput;
 class UnfinishedTakes;
 class UserPrompt;
 
@@ -23,7 +25,8 @@ class UserPrompt;
 // and starts its sources through the score player, its commands and the media sources. Tips in
 // the window follow the main window's Captions switch. A recording outlives the main window:
 // closing it leaves the MIDI output and the media devices until the recording is saved, and Exit
-// saves it before anything closes.
+// saves it before anything closes. "Record Sound Input" in the Record menu switches the system's
+// sound input into the recording; without an input device the item is disabled and says why.
 class RecordingController : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +37,12 @@ public:
     RecordingController(MainWindow& window, Artwork& art, PlaybackController& playback,
                         UserPrompt* prompt = nullptr);
 
+    ~RecordingController() override;
+
     RecordWindowLauncher& launcher() const { return *m_launcher; }
+    // The sound input "Record Sound Input" switches (none: the item stays disabled). Looks for
+    // the device at once and again each time the Record menu opens.
+    void setSoundInput(SoundInput* input);
     RecordingHost& host() { return m_host; }
     // What the recording window's "File" tool opens: the file dialog in Save As mode.
     void setSaveDialog(std::function<void(const QString&)> show) {
@@ -47,14 +55,26 @@ public:
     // A recording runs in the recording window.
     bool takeRunning() const;
 
+    // The item's text while there is no input device, and when it would not open.
+    static QString noInputCaption();
+    static QString inputFailedCaption();
+
 private:
+    struct Relay;
     void watch(RecordWindow* recordWindow);
+    void findInput();
+    void showInput(bool present, const QString& absentCaption);
+    void switchInput(bool on);
 
     MainWindow& m_window;
     UserPrompt* m_prompt;
     PlayerRecordingHost m_host;
     RecordWindowLauncher* m_launcher;
     UnfinishedTakes* m_takes = nullptr;
+    SoundInput* m_input = nullptr;
+    // Carries the sound input's answers to this object's thread while it lives.
+    std::shared_ptr<Relay> m_relay;
+    bool m_inputBusy = false; // a question to the input is on its way
 };
 
 } // namespace orvante

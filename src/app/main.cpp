@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
     ProgramWindow program(art, sound.midiPort(), media, nullptr, userFolder);
     UnfinishedTakes takes(UnfinishedTakes::defaultListFile());
     program.recording().setUnfinishedTakes(&takes);
+    // "Record Sound Input": the system's default input, looked for now without waiting.
+    program.recording().setSoundInput(&sound.soundInput());
     program.load(start.get());
     // Logout, shutdown, kill and Ctrl+C close the window as its Exit does. Until here they end
     // the program at once: there is nothing to save yet.

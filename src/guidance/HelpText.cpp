@@ -18,9 +18,10 @@ void addIntroduction(QStringList& t) {
       << QString()
       << QStringLiteral(
              "New in version 1.1: a three-dimensional look with simpler graphical controls; the "
-             "recording module with its 16 sound formats; recording of any sound ORVANTE sends "
-             "to the sound card (scores, WAV files, MIDI files and CD tracks); turning CD tracks "
-             "and MIDI files into WAV files; and playing CD tracks.")
+             "recording module with its 16 sound formats; recording of any sound that passes "
+             "through the sound card (scores, WAV files, MIDI files, CD tracks, and a microphone "
+             "or any other sound input); turning CD tracks and MIDI files into WAV files; and "
+             "playing CD tracks.")
       << QString() << QStringLiteral("Here are some of the possibilities:")
       << QStringLiteral("  - compose for one to four instruments, chosen from over 120 instrument "
                         "sounds;")
@@ -172,7 +173,9 @@ void addRecording(QStringList& t) {
       << QStringLiteral("3. Enter the name of the WAV file to write, or keep the name offered "
                         "(the score's name ending in WAV).")
       << QStringLiteral("4. Choose the format and click Start Recording: the score plays, and "
-                        "everything ORVANTE plays is recorded.")
+                        "everything ORVANTE plays is recorded; with Record Sound Input checked "
+                        "in the Record menu, a microphone (or the system's other sound input) "
+                        "too, so you can sing or play along with the score.")
       << QStringLiteral("5. Click Stop Recording after the score has ended, or let the recording "
                         "stop by itself: it does when playback reaches the last note number in "
                         "box 3 of the editing module.")

@@ -9,7 +9,8 @@ QString BuildRecordingHelp(const QStringList& formatLabels) {
     t << QStringLiteral("USING THE RECORDING MODULE ") << QString()
       << QStringLiteral(
              "The recording module makes CD-quality WAV recordings of ORVANTE scores, MIDI files "
-             "and CD tracks: while it records, everything ORVANTE plays goes into the file. "
+             "and CD tracks: while it records, everything ORVANTE plays goes into the file, and "
+             "with Record Sound Input checked a microphone or any other sound input too. "
              "Recordings in a 16-bit format can be turned into MP3 files with an MP3 encoder of "
              "your choice; ORVANTE does not include one.")
       << QString();
@@ -59,7 +60,15 @@ QString BuildRecordingHelp(const QStringList& formatLabels) {
       << QStringLiteral(
              "Everything ORVANTE plays at the same time is mixed into one recording, so sources "
              "of different kinds can be recorded together: for example a score with a MIDI file "
-             "or a CD track. Two files of the same kind cannot play at once.");
+             "or a CD track, or a microphone while a score plays. Two files of the same kind "
+             "cannot play at once.")
+      << QString()
+      << QStringLiteral(
+             "To record a microphone, a line in or any other sound input, check Record Sound "
+             "Input in the Record menu before you start recording: the system's default input "
+             "is then recorded along with everything ORVANTE plays, in time with it, so a voice "
+             "sung along with the score lands in time in the file. The item is grey, and says "
+             "why, when there is no input device.");
     return joinTextLines(t);
 }
 

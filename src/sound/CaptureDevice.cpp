@@ -1,6 +1,7 @@
 #include "sound/CaptureDevice.h"
 
 #include "sound/AudioEngine.h"
+#include "sound/InputStream.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,11 @@ namespace {
 constexpr qint64 RingFrames = qint64{1} << 20; // about 24 seconds
 constexpr qint64 BlockFrames = 4096;
 constexpr auto CollectInterval = std::chrono::milliseconds(20);
+// While nothing records, the input is kept this current (what came earlier is let go).
+constexpr qint64 InputKeptFrames = AudioEngine::SampleRate / 4;
+// The mix waits for its input at most this long: past it the input has stopped or fallen
+// behind, and the mix is written without it.
+constexpr qint64 InputWaitFrames = AudioEngine::SampleRate;
 
 // A recording not yet told where it goes grows here.
 QString TemporaryTakeName() {
@@ -29,8 +35,8 @@ QString TemporaryTakeName() {
 
 CaptureDevice::CaptureDevice(AudioEngine& engine)
     : m_engine(engine), m_ring(RingFrames),
-      m_scratch(static_cast<std::size_t>(AudioEngine::MaxBlock) * AudioEngine::Channels),
-      m_block(static_cast<std::size_t>(BlockFrames) * AudioEngine::Channels) {
+      m_block(static_cast<std::size_t>(BlockFrames) * AudioEngine::Channels),
+      m_inputBlock(static_cast<std::size_t>(BlockFrames) * AudioEngine::Channels) {
     m_collector = std::thread([this] { collectLoop(); });
 }
 
@@ -54,13 +60,76 @@ void CaptureDevice::collectLoop() {
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         m_wake.wait_for(lock, CollectInterval);
-        drainLocked();
+        drainLocked(false);
+        InputStream* input = m_input.load();
+        if (input && !m_recording.load()) {
+            const qint64 stale = input->ring().available() - InputKeptFrames;
+            if (stale > 0)
+                input->ring().skip(stale);
+        }
     }
 }
 
-void CaptureDevice::drainLocked() {
-    while (const qint64 available = std::min(m_ring.available(), BlockFrames)) {
+std::optional<qint64> CaptureDevice::inputOffsetLocked(const InputStream& input,
+                                                       bool* settled) const {
+    const qint64 start = m_startFrame.load(std::memory_order_acquire);
+    *settled = false;
+    if (start == Unknown)
+        return std::nullopt;
+    if (auto offset = input.offsetFor(start + m_written, settled))
+        return offset;
+    const qint64 estimated = m_estimatedOffset.load();
+    *settled = estimated != Unknown;
+    return estimated == Unknown ? std::nullopt : std::optional<qint64>(estimated);
+}
+
+qint64 CaptureDevice::inputReadyLocked(qint64 wanted, bool flush) {
+    InputStream* input = m_input.load();
+    if (!input || flush)
+        return wanted;
+    bool settled = false;
+    const auto offset = inputOffsetLocked(*input, &settled);
+    const bool overdue = m_ring.available() > InputWaitFrames;
+    if (!settled || !offset)
+        return overdue ? wanted : 0; // its place is not known yet
+    const qint64 first = m_startFrame.load() + m_written + *offset;
+    const qint64 arrived = input->ring().writtenFrames() - first;
+    if (arrived >= wanted || overdue)
+        return wanted;
+    return std::max<qint64>(arrived, 0);
+}
+
+void CaptureDevice::mixInputLocked(qint64 frames) {
+    InputStream* input = m_input.load();
+    if (!input)
+        return;
+    bool settled = false;
+    const auto offset = inputOffsetLocked(*input, &settled);
+    if (!offset)
+        return;
+    FloatRing& ring = input->ring();
+    // The input frame that goes with m_block's first.
+    const qint64 first = m_startFrame.load() + m_written + *offset;
+    if (ring.readFrames() < first)
+        ring.skip(first - ring.readFrames()); // came before its frame of the mix
+    if (ring.readFrames() < first)
+        return; // not here yet: the mix goes without it
+    // Frames let go before they were wanted leave silence in their place.
+    const qint64 gone = std::min(ring.readFrames() - first, frames);
+    const qint64 got = ring.read(m_inputBlock.data(), frames - gone);
+    float* to = m_block.data() + gone * AudioEngine::Channels;
+    for (qint64 i = 0; i < got * AudioEngine::Channels; ++i)
+        to[i] += m_inputBlock[static_cast<std::size_t>(i)];
+}
+
+void CaptureDevice::drainLocked(bool flush) {
+    while (qint64 available = std::min(m_ring.available(), BlockFrames)) {
+        available = inputReadyLocked(available, flush);
+        if (available == 0)
+            break; // the input has not caught up yet
         m_ring.read(m_block.data(), available);
+        mixInputLocked(available);
+        m_written += available;
         if (!m_writer || !m_writer->isOpen() || m_faulted.load())
             continue; // nothing to keep it in: let it go
         m_frames += available;
@@ -120,6 +189,10 @@ MciResult CaptureDevice::record(bool overwrite, const QString& intoFile) {
         setFileName(partName);
     }
     m_dropped.store(0);
+    m_written = 0;
+    m_startFrame.store(Unknown);
+    m_estimatedOffset.store(Unknown);
+    m_newRecording.store(true);
     m_hasRecording = true;
     m_recording.store(true);
     return MciError::Ok;
@@ -237,26 +310,50 @@ void CaptureDevice::close() {
     setFault({});
 }
 
-void CaptureDevice::setInput(FloatRing* input) {
-    m_input.store(input);
+void CaptureDevice::setInput(InputStream* input) {
+    {
+        // The worker reads the input only under this lock.
+        std::lock_guard lock(m_mutex);
+        m_input.store(input);
+        m_estimatedOffset.store(Unknown);
+    }
     m_engine.waitForRenderPass();
+    // A render that ran meanwhile may have estimated for the old input: anew at the next.
+    std::lock_guard lock(m_mutex);
+    m_estimatedOffset.store(Unknown);
 }
 
-void CaptureDevice::tap(const float* stereo, int frames, qint64) {
-    FloatRing* input = m_input.load(std::memory_order_acquire);
-    if (!m_recording.load(std::memory_order_acquire)) {
-        if (input) // keep the input current: what came while not recording is not kept
-            input->read(m_scratch.data(),
-                        std::min<qint64>(input->available(), AudioEngine::MaxBlock));
-        return;
+qint64 CaptureDevice::estimateInputOffset(const InputStream& input, qint64 startFrame) const {
+    const qint64 outputZero = m_outputClock.frameZeroNs();
+    const qint64 inputZero = input.clock().frameZeroNs();
+    if (outputZero == ClockFit::Unknown || inputZero == ClockFit::Unknown) {
+        // Nothing known of when either side runs: the input goes in as it comes.
+        return input.ring().writtenFrames() - startFrame;
     }
-    const float* mix = stereo;
+    // A frame is heard a block after it is handed to the output; the input frame captured at
+    // that moment is the one to go with it.
+    const double heardNs =
+        static_cast<double>(outputZero - inputZero) +
+        static_cast<double>(ClockFit::framesToNs(static_cast<double>(m_outputBlock)));
+    return std::llround(heardNs * AudioEngine::SampleRate / 1e9) + input.latencyFrames();
+}
+
+void CaptureDevice::tap(const float* stereo, int frames, qint64 startFrame) {
+    InputStream* input = m_input.load(std::memory_order_acquire);
     if (input) {
-        std::copy(stereo, stereo + frames * AudioEngine::Channels, m_scratch.begin());
-        input->mixOut(m_scratch.data(), frames);
-        mix = m_scratch.data();
+        m_outputClock.observe(startFrame, ClockFit::nowNs());
+        m_outputBlock = frames;
     }
-    const qint64 written = m_ring.write(mix, frames);
+    if (!m_recording.load(std::memory_order_acquire))
+        return;
+    if (m_newRecording.exchange(false, std::memory_order_acq_rel))
+        m_tapped = 0;
+    if (input && m_estimatedOffset.load(std::memory_order_relaxed) == Unknown)
+        m_estimatedOffset.store(estimateInputOffset(*input, startFrame));
+    if (m_startFrame.load(std::memory_order_relaxed) == Unknown)
+        m_startFrame.store(startFrame - m_tapped, std::memory_order_release);
+    const qint64 written = m_ring.write(stereo, frames);
+    m_tapped += frames;
     if (written < frames)
         m_dropped.fetch_add(frames - written, std::memory_order_relaxed);
 }

@@ -53,6 +53,10 @@ qint64 FloatRing::mixOut(float* stereo, qint64 frames) {
     });
 }
 
+qint64 FloatRing::skip(qint64 frames) {
+    return consume(frames, [](const float*, qint64, qint64) {});
+}
+
 void FloatRing::reset() {
     m_written.store(0);
     m_read.store(0);

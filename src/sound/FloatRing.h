@@ -19,7 +19,13 @@ public:
     // Adds up to frames frames into stereo (mixing); returns how many there were.
     qint64 mixOut(float* stereo, qint64 frames);
 
+    // Lets up to frames frames go unread; returns how many there were.
+    qint64 skip(qint64 frames);
+
     qint64 available() const;
+    // Frames ever written and read: the index of the next frame to come in and to go out.
+    qint64 writtenFrames() const { return m_written.load(std::memory_order_acquire); }
+    qint64 readFrames() const { return m_read.load(std::memory_order_acquire); }
     qint64 space() const { return m_capacity - available(); }
     qint64 capacity() const { return m_capacity; }
     // Only while neither side is running.

@@ -3,38 +3,49 @@
 #include "sound/AudioEngine.h"
 #include "sound/SdlAudioDevice.h"
 
-#include <SDL.h>
-
 namespace orvante {
 
 namespace {
 constexpr qint64 RingFrames = AudioEngine::SampleRate; // one second
-constexpr unsigned short DeviceBufferFrames = 512;
+// Small pieces, so that when each piece came says closely when its sound was captured.
+constexpr unsigned short DeviceBufferFrames = 256;
 } // namespace
 
-SdlAudioInput::SdlAudioInput() : m_ring(RingFrames) {}
+SdlAudioInput::SdlAudioInput() : m_stream(RingFrames) {}
+
+bool SdlAudioInput::exists() {
+    if (!StartSdlAudio())
+        return false;
+    const bool found = SdlCaptureDeviceExists();
+    StopSdlAudio();
+    return found;
+}
 
 std::unique_ptr<SdlAudioInput> SdlAudioInput::open() {
     if (!StartSdlAudio())
         return nullptr;
     std::unique_ptr<SdlAudioInput> input(new SdlAudioInput());
-    input->m_device =
-        OpenSdlFloatDevice(true, DeviceBufferFrames, &SdlAudioInput::callback, input.get());
+    int obtained = DeviceBufferFrames;
+    input->m_device = OpenSdlFloatDevice(true, DeviceBufferFrames, &SdlAudioInput::callback,
+                                         input.get(), &obtained);
     if (input->m_device == 0)
         return nullptr; // its destructor stops the audio library again
+    // The newest frame of a piece waited for nothing; the piece as a whole was the device's
+    // buffer before it was handed over.
+    input->m_stream.setLatencyFrames(obtained);
     return input;
 }
 
 SdlAudioInput::~SdlAudioInput() {
     if (m_device != 0)
-        SDL_CloseAudioDevice(m_device);
+        CloseSdlDevice(m_device);
     StopSdlAudio();
 }
 
 void SdlAudioInput::callback(void* self, unsigned char* stream, int bytes) {
     auto* input = static_cast<SdlAudioInput*>(self);
     const int frames = bytes / static_cast<int>(sizeof(float) * AudioEngine::Channels);
-    input->m_ring.write(reinterpret_cast<const float*>(stream), frames); // overflow is dropped
+    input->m_stream.push(reinterpret_cast<const float*>(stream), frames, ClockFit::nowNs());
 }
 
 } // namespace orvante

@@ -1,27 +1,31 @@
 #pragma once
 
-#include "sound/FloatRing.h"
+#include "sound/InputStream.h"
 
 #include <memory>
 
 namespace orvante {
 
-// The system's default sound input (SDL2 audio capture) feeding a ring of engine-rate stereo.
+// The system's default sound input (SDL2 audio capture) feeding a stream of engine-rate stereo,
+// each piece stamped with when it came.
 class SdlAudioInput {
 public:
-    // Null when no real input device opens.
+    // Null when no real input device opens. Can block for a moment: not on the window's or the
+    // audio thread.
     static std::unique_ptr<SdlAudioInput> open();
+    // Whether a default input exists (as slow as open()).
+    static bool exists();
     ~SdlAudioInput();
     SdlAudioInput(const SdlAudioInput&) = delete;
     SdlAudioInput& operator=(const SdlAudioInput&) = delete;
 
-    FloatRing& ring() { return m_ring; }
+    InputStream& stream() { return m_stream; }
 
 private:
     SdlAudioInput();
     static void callback(void* self, unsigned char* stream, int bytes);
 
-    FloatRing m_ring;
+    InputStream m_stream;
     unsigned m_device = 0;
 };
 

@@ -65,7 +65,7 @@ void SoundMediaControl::attachTaps() {
     m_engine.addTap(m_capture.get());
 }
 
-void SoundMediaControl::setCaptureInput(FloatRing* input) {
+void SoundMediaControl::setCaptureInput(InputStream* input) {
     m_capture->setInput(input);
     m_engine.wake();
 }

@@ -12,7 +12,7 @@ namespace orvante {
 class AudioEngine;
 class CaptureDevice;
 class CdDevice;
-class FloatRing;
+class InputStream;
 class MediaDevice;
 class SequencerDevice;
 class SynthSource;
@@ -31,7 +31,7 @@ public:
     void attachSources();
     void attachTaps();
     // Outside sound the capture device records with the mix (nullptr for none).
-    void setCaptureInput(FloatRing* input);
+    void setCaptureInput(InputStream* input);
 
 private:
     struct Slot {

@@ -3,12 +3,12 @@
 #include "sound/AudioEngine.h"
 #include "sound/ExternalMidiPorts.h"
 #include "sound/OutputGuard.h"
-#include "sound/SdlAudioInput.h"
 #include "sound/SdlAudioOutput.h"
 #include "sound/SoundFontLocator.h"
 #include "sound/SoundMediaControl.h"
 #include "sound/SoundMidiPort.h"
 #include "sound/SynthSource.h"
+#include "sound/SystemSoundInput.h"
 
 namespace orvante {
 
@@ -18,7 +18,10 @@ SoundSystem::SoundSystem(const SoundSystemOptions& options)
                                                                          : options.soundFonts)),
       m_external(std::make_unique<ExternalMidiPorts>(options.sequencerDevice)),
       m_midiPort(std::make_unique<SoundMidiPort>(*m_synth, *m_external, *m_engine)),
-      m_media(std::make_unique<SoundMediaControl>(*m_engine, *m_synth)) {
+      m_media(std::make_unique<SoundMediaControl>(*m_engine, *m_synth)),
+      m_input(std::make_unique<SystemSoundInput>(
+          *m_engine,
+          [media = m_media.get()](InputStream* input) { media->setCaptureInput(input); })) {
     // Media sources go first so that the sequencer schedules into the synthesizer before it
     // renders the same frames.
     m_media->attachSources();
@@ -42,22 +45,19 @@ SoundSystem::SoundSystem(const SoundSystemOptions& options)
 
 SoundSystem::~SoundSystem() {
     m_output.reset();
-    setInputCaptureEnabled(false);
+    m_input.reset(); // detaches the input from the capture device and closes it
+}
+
+SoundInput& SoundSystem::soundInput() {
+    return *m_input;
 }
 
 bool SoundSystem::setInputCaptureEnabled(bool enabled) {
-    if (enabled == (m_input != nullptr))
-        return true;
-    if (!enabled) {
-        m_media->setCaptureInput(nullptr);
-        m_input.reset();
-        return true;
-    }
-    m_input = SdlAudioInput::open();
-    if (!m_input)
-        return false;
-    m_media->setCaptureInput(&m_input->ring());
-    return true;
+    return m_input->setRecordedNow(enabled) == enabled;
+}
+
+bool SoundSystem::isInputCaptureEnabled() const {
+    return m_input->isRecorded();
 }
 
 MidiPort& SoundSystem::midiPort() {

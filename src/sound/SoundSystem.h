@@ -13,7 +13,8 @@ class ExternalMidiPorts;
 class MediaControl;
 class MidiPort;
 class SoundMediaControl;
-class SdlAudioInput;
+class SoundInput;
+class SystemSoundInput;
 class SoundMidiPort;
 class SynthSource;
 
@@ -44,10 +45,13 @@ public:
     AudioEngine& engine();
     SynthSource& synth();
 
-    // Records the system's default sound input along with everything the program plays
-    // (when the user allows it). False when there is no input device.
+    // The system's default sound input, recorded along with everything the program plays while
+    // the user has it switched on.
+    SoundInput& soundInput();
+    // Switches it at once on the caller's thread (tests and tools; the window uses soundInput(),
+    // which does not keep it waiting). False when there is no input device.
     bool setInputCaptureEnabled(bool enabled);
-    bool isInputCaptureEnabled() const { return m_input != nullptr; }
+    bool isInputCaptureEnabled() const;
 
     // What pulls the engine: a device name, "null clock" or "offline".
     QString outputName() const;
@@ -66,7 +70,7 @@ private:
     std::unique_ptr<ExternalMidiPorts> m_external;
     std::unique_ptr<SoundMidiPort> m_midiPort;
     std::unique_ptr<SoundMediaControl> m_media;
-    std::unique_ptr<SdlAudioInput> m_input;
+    std::unique_ptr<SystemSoundInput> m_input;
     std::unique_ptr<OutputGuard> m_output; // last: stops pulling before the rest goes
 };
 

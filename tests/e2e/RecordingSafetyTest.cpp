@@ -75,5 +75,62 @@ TEST_F(RecordingSafetyTest, AKilledTakeIsLeftPlayableAndTheNextStartSaysWhereOnc
     EXPECT_TRUE(m_xdo->visibleWindows(message).isEmpty()) << "told again";
 }
 
+// The main window closed while a take records: the recording window stays and the take goes on;
+// Stop saves all of it, and the program ends when the recording window closes.
+TEST_F(RecordingSafetyTest, ATakeOutlivesTheClosedMainWindowAndTheLastWindowEndsTheProgram) {
+    const WindowId main = startAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << "the main window did not appear";
+    const auto mainGeometry = m_xdo->geometry(main);
+    ASSERT_TRUE(mainGeometry.has_value());
+    const MainWindowPlaces places(*mainGeometry);
+
+    const QString target = m_home.filePath(QStringLiteral("outlived.WAV"));
+    const auto record = openRecordWindow(places);
+    ASSERT_TRUE(record.has_value()) << "the recording window did not appear";
+    const QList<WindowId> recordWindows =
+        m_xdo->visibleWindows(exactName(QStringLiteral("Recording Studio")));
+    ASSERT_EQ(recordWindows.size(), 1);
+    ASSERT_TRUE(m_xdo->replaceText(centreOf(record->topLeft(), RecordPlaces::kFileBox), target));
+    ASSERT_TRUE(m_xdo->click(centreOf(record->topLeft(), RecordPlaces::kStartStop)));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ASSERT_TRUE(waitForFile(target + QStringLiteral(".partial.wav"), kFileTimeoutMs));
+
+    ASSERT_TRUE(m_x->requestClose(main));
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_xdo->visibleWindows(mainWindowPattern()).isEmpty() && waited.elapsed() < 10000) {
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(m_xdo->visibleWindows(mainWindowPattern()).isEmpty())
+        << "the main window did not close";
+    QThread::msleep(2000);
+    ASSERT_TRUE(m_runs.front()->isRunning()) << "the program ended with the main window";
+    ASSERT_EQ(m_xdo->visibleWindows(exactName(QStringLiteral("Recording Studio"))).size(), 1)
+        << "the recording window went with the main window";
+
+    // Stop (the same button) saves the whole take, main window or not.
+    ASSERT_TRUE(m_xdo->click(centreOf(record->topLeft(), RecordPlaces::kStartStop)));
+    const double recorded = static_cast<double>(sinceStart.elapsed()) / 1000.0;
+    ASSERT_TRUE(waitForFile(target, kFileTimeoutMs)) << "Stop saved nothing";
+    QThread::msleep(500); // the rename is the last step: the file is complete once it is there
+    const auto wav = ReadWav(target);
+    ASSERT_TRUE(wav.has_value()) << "the saved take is no valid WAV";
+    EXPECT_EQ(wav->samplesPerSecond, 11025);
+    EXPECT_EQ(wav->dataSize, wav->frames() * 4u);
+    const double seconds = static_cast<double>(wav->frames()) / 11025.0;
+    // From Start to Stop, less the moments each click takes to arrive.
+    EXPECT_GT(seconds, recorded - 1.5) << "recorded for " << recorded << " s";
+    EXPECT_LE(seconds, recorded + 0.1);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".partial.wav")));
+    EXPECT_TRUE(m_runs.front()->isRunning());
+
+    // The last window closes: the program ends, normally.
+    ASSERT_TRUE(m_x->requestClose(recordWindows.front()));
+    ASSERT_TRUE(m_runs.front()->waitForExit(kExitTimeoutMs)) << "the program did not end";
+    EXPECT_TRUE(m_runs.front()->exitedNormally());
+    EXPECT_EQ(m_runs.front()->exitCode(), 0);
+}
+
 } // namespace
 } // namespace orvante::e2e

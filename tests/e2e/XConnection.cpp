@@ -141,4 +141,21 @@ int XConnection::topLevelMapsSinceWatch() {
     return m_maps;
 }
 
+bool XConnection::requestClose(WindowId window) const {
+    if (!m_display) {
+        return false;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window);
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent =
+        XSendEvent(m_display, static_cast<Window>(window), False, NoEventMask, &event);
+    XSync(m_display, False);
+    return sent != 0;
+}
+
 } // namespace orvante::e2e

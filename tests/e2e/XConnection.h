@@ -27,6 +27,8 @@ public:
     // nullopt when no shape is set (the window is its whole rectangle) or it cannot be read.
     std::optional<QRegion> boundingShape(WindowId window) const;
     bool isMapped(WindowId window) const;
+    // Asks a window to close as a window manager's close button does (WM_DELETE_WINDOW).
+    bool requestClose(WindowId window) const;
     // The colour on screen of a pixel of a window (its own coordinates); nullopt when it cannot
     // be read.
     std::optional<QRgb> pixel(WindowId window, QPoint at) const;

@@ -1,7 +1,7 @@
 #include "SoundTestSystem.h"
 #include "media/MediaControl.h"
 #include "media/MediaPlayer.h"
-#include "sound/FloatRing.h"
+#include "sound/InputStream.h"
 #include "sound/SoundMediaControl.h"
 #include "support/SignalAnalysis.h"
 #include "support/WavFile.h"
@@ -202,27 +202,28 @@ TEST_F(CaptureTest, RecordingCapturesTheWholeMixIncludingTheSynthesizer) {
 
 TEST_F(CaptureTest, OutsideInputIsRecordedWithTheMixOnlyWhileRecording) {
     auto& control = dynamic_cast<SoundMediaControl&>(media);
-    FloatRing input(AudioEngine::SampleRate);
-    const std::vector<float> stale = Sine(990.0, 44100.0, 8820);
-    input.write(stale.data(), 8820);
+    InputStream input(AudioEngine::SampleRate);
+    const std::vector<float> stale = Sine(990.0, 44100.0, 22050);
+    input.ring().write(stale.data(), 22050);
     control.setCaptureInput(&input);
-    RenderSeconds(sound, 0.2); // not recording: this input is let go
+    RenderSeconds(sound, 0.2); // not recording: what came in before is let go
     command(QStringLiteral("open new type waveaudio alias capture"));
     command(QStringLiteral("set capture samplespersec 44100 channels 1 bitspersample 16 "
                            "alignment 2 bytespersec 88200"));
     command(QStringLiteral("record capture overwrite"));
     RenderSeconds(sound, 0.1);
+    // Offline nothing says when the input's frames were captured: they go in as they come.
     const std::vector<float> live = Sine(330.0, 44100.0, 22050);
-    input.write(live.data(), 22050);
+    input.ring().write(live.data(), 22050);
     RenderSeconds(sound, 0.6);
-    control.setCaptureInput(nullptr);
     const QString file = dir.filePath(QStringLiteral("input.wav"));
     ASSERT_EQ(command(QStringLiteral("save capture ") + QuoteMediaName(file)), MciError::Ok);
+    control.setCaptureInput(nullptr);
     command(QStringLiteral("close capture"));
     const auto wav = ReadWav(file);
     ASSERT_TRUE(wav.has_value());
-    EXPECT_LT(Peak(wav->samples, 0, 4000), 0.01); // nothing stale at the start
-    EXPECT_NEAR(ZeroCrossingFrequency(wav->samples, 44100, 6000, 26000), 330.0, 3.3);
+    EXPECT_NEAR(ZeroCrossingFrequency(wav->samples, 44100, 2000, 20000), 330.0, 3.3);
+    EXPECT_LT(Peak(wav->samples, 23000), 0.01); // nothing after it, nothing stale
 }
 
 TEST(SoundSystemInput, WithoutAnInputDeviceCaptureInputIsRefusedAndNothingBreaks) {

@@ -116,6 +116,7 @@ TEST_F(MainWindowTest, MenusInOrderWithTheirCaptions) {
         {"Play", "Stop Playing", "mnuStop"},
         {"Play", "All Sound Off", "mnuAllSoundOff"},
         {"Record", "Record", "mnuPlayRecord"},
+        {"Record", "Record Sound Input", "mnuRecordInput"},
         {"Help", "Help File", "mnuHelpFile"},
         {"Help", "Copyright", "mnuCopyright"},
         {"Help", "brisal Homepage", "mnuHomepage"},

@@ -1,0 +1,42 @@
+#include "sound/ClockFit.h"
+
+#include "sound/AudioEngine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace orvante {
+
+qint64 ClockFit::nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+qint64 ClockFit::framesToNs(double frames) {
+    return std::llround(frames * 1e9 / AudioEngine::SampleRate);
+}
+
+void ClockFit::observe(qint64 framesEnd, qint64 nowNs) {
+    if (nowNs - m_lastNs > WindowNs)
+        m_current = None; // a pause: what came before says nothing about now
+    m_lastNs = nowNs;
+    if (m_current == None || nowNs - m_windowStart > WindowNs) {
+        m_previous = m_current;
+        m_current = None;
+        m_windowStart = nowNs;
+    }
+    m_current = std::min(m_current, nowNs - framesToNs(static_cast<double>(framesEnd)));
+    m_published.store(std::min(m_current, m_previous), std::memory_order_release);
+}
+
+void ClockFit::reset() {
+    m_windowStart = 0;
+    m_lastNs = 0;
+    m_current = None;
+    m_previous = None;
+    m_published.store(Unknown);
+}
+
+} // namespace orvante
