@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-svg-dev libgl-dev
   libfluidsynth-dev fluidsynth fluid-soundfont-gm timgm6mb-soundfont
-  jackd1 libjack-dev libasound2-dev libsdl2-dev libsndfile1-dev libsoxr-dev
+  jackd1 libjack-dev libasound2-dev libsdl2-dev libpulse-dev libsndfile1-dev libsoxr-dev
   libcdio-dev libcdio-paranoia-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils

@@ -153,12 +153,17 @@ TEST_F(SoundServerTest, DISABLED_PlayNoteC4SoundsAtTheSinkSoonAfterTheMenuChoice
     startSoundServer();
     const WindowId main = startAndWaitForMainWindow();
     ASSERT_NE(main, 0u) << "the main window did not appear";
+    const auto geometry = m_xdo->geometry(main);
+    ASSERT_TRUE(geometry.has_value());
+    const MainWindowPlaces places(*geometry);
     MonitorRecording monitor(*m_sound);
     ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
-    // The Play menu open with its second item, Play Note C4, current, by the keyboard.
-    ASSERT_TRUE(m_xdo->key(QStringLiteral("alt")));
+    // The Play menu open with its second item, Play Note C4, current: a click on the first title
+    // of the menu bar (File) opens its menu, Right moves on to the Play menu with its first item
+    // current, Down to the second. (The menu bar takes no bare Alt without a window manager.)
+    ASSERT_TRUE(m_xdo->click(places.client() + QPoint(8, -places.menuBarHeight() / 2)));
+    QThread::msleep(300);
     ASSERT_TRUE(m_xdo->key(QStringLiteral("Right")));
-    ASSERT_TRUE(m_xdo->key(QStringLiteral("Down")));
     ASSERT_TRUE(m_xdo->key(QStringLiteral("Down")));
     QThread::msleep(500); // the recording gathers a second of pieces for its clock
     const auto chosen = m_x->pressKey("Return");
