@@ -13,8 +13,9 @@ namespace orvante {
 namespace {
 
 // The whole way from the engine to the speaker: the server asks for more as it plays, so a
-// message reaches the ear about this long after the engine takes it.
-constexpr int TargetLatencyMs = 20;
+// message reaches the ear at most about this long after the engine takes it. Shorter buffers
+// underrun on a busy machine (each underrun costs a moment of sound, though not its timing).
+constexpr int TargetLatencyMs = 30;
 constexpr int FrameBytes = static_cast<int>(sizeof(float)) * AudioEngine::Channels;
 constexpr std::uint32_t TargetBytes =
     static_cast<std::uint32_t>(AudioEngine::SampleRate / 1000 * TargetLatencyMs * FrameBytes);
@@ -104,8 +105,12 @@ bool PulseAudioOutput::connect() {
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
         pa_stream_set_write_callback(m_stream, &PulseAudioOutput::onWrite, this);
-        ready = pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY,
-                                           nullptr, nullptr) == 0;
+        // Without pre-buffering the server starts nothing by itself: the stream plays once its
+        // first data is written (write()).
+        const auto flags =
+            static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+        ready =
+            pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) == 0;
         pa_stream_state_t streamState;
         while (ready && (streamState = pa_stream_get_state(m_stream)) != PA_STREAM_READY) {
             if (!PA_STREAM_IS_GOOD(streamState))
@@ -115,10 +120,10 @@ bool PulseAudioOutput::connect() {
         }
     }
     if (ready) {
-        m_name = QStringLiteral("%1 (PulseAudio)")
+        m_name = QStringLiteral("%1 (pulseaudio)")
                      .arg(QString::fromUtf8(pa_stream_get_device_name(m_stream)));
-        m_wakeEvent = api->io_new(api, m_wakeFd, PA_IO_EVENT_INPUT, &PulseAudioOutput::onWakeEvent,
-                                  this);
+        m_wakeEvent =
+            api->io_new(api, m_wakeFd, PA_IO_EVENT_INPUT, &PulseAudioOutput::onWakeEvent, this);
         m_lastRequestNs.store(nowNs());
         m_engine.setIdlePuller(this);
     }
@@ -156,8 +161,8 @@ PulseAudioOutput::~PulseAudioOutput() {
 }
 
 bool PulseAudioOutput::isLost() const {
-    return m_lost.load() ||
-           (!m_paused.load() && nowNs() - m_lastRequestNs.load(std::memory_order_relaxed) > StallNs);
+    return m_lost.load() || (!m_paused.load() &&
+                             nowNs() - m_lastRequestNs.load(std::memory_order_relaxed) > StallNs);
 }
 
 void PulseAudioOutput::onContextState(pa_context* context, void* self) {
@@ -208,7 +213,7 @@ void PulseAudioOutput::write(std::size_t bytes) {
         bytes -= written;
     }
     if (pa_stream_is_corked(m_stream) == 1) {
-        // The first data after a pause is on its way: the stream may play again.
+        // The first data, or the first after a pause, is on its way: the stream may play.
         unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
         return;
     }
