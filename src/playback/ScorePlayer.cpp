@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace orvante {
 
@@ -121,6 +122,8 @@ void ScorePlayer::tick() {
     const double lateness = now - ideal;
     const double lateLimit = std::max(m_lookAheadMs, kMaxCatchUpMs);
     if (lateness > lateLimit) {
+        std::fprintf(stderr, "orvante: playback fell behind: a column came %.0f ms late\n",
+                     lateness);
         m_anchorMs += lateness;
         if (m_anchorFrame) {
             *m_anchorFrame += std::llround(lateness * (MidiPort::FrameRate / 1000.0));
@@ -144,6 +147,13 @@ bool ScorePlayer::lastTickSounded() const {
 
 void ScorePlayer::runTick(double idealMs) {
     m_lastTickFrame = frameFor(idealMs);
+    // The output has already played the frame the tick's notes were meant for: they sound late.
+    // Only a window's thread held up for longer than the look-ahead does this (a busy machine).
+    if (const std::optional<qint64> now = m_midi.currentFrame();
+        now && m_lastTickFrame && *now > *m_lastTickFrame) {
+        std::fprintf(stderr, "orvante: playback fell behind: a column came %.0f ms too late\n",
+                     static_cast<double>(*now - *m_lastTickFrame) * 1000.0 / MidiPort::FrameRate);
+    }
     MessageTimeScope timing(m_midi, m_lastTickFrame);
 
     // 1. A stop request ends the playback here.

@@ -51,6 +51,11 @@ bool AudioEngine::isIdle() const {
            std::all_of(m_taps.begin(), m_taps.end(), [](const AudioTap* t) { return t->isIdle(); });
 }
 
+void AudioEngine::skipIdleFrames(qint64 frame) {
+    if (frame > m_renderedFrames.load(std::memory_order_relaxed))
+        m_renderedFrames.store(frame, std::memory_order_release);
+}
+
 void AudioEngine::wake() const {
     if (IdlePuller* puller = m_idlePuller.load(std::memory_order_acquire))
         puller->wake();

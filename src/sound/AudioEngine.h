@@ -48,6 +48,10 @@ public:
     bool isIdle() const;
     // Any thread that gives a source something to do: wakes an idle puller.
     void wake() const;
+    // The puller's thread, after a pause in which every source and tap was idle: moves the frame
+    // counter on to `frame` without rendering the frames slept through (all silence). Each
+    // source takes a jump in the frames it is given in its stride.
+    void skipIdleFrames(qint64 frame);
     // Set by an idle puller before its first render and cleared after its last.
     void setIdlePuller(IdlePuller* puller) { m_idlePuller.store(puller); }
 

@@ -3,6 +3,7 @@
 #include "sound/AudioEngine.h"
 #include "sound/ExternalMidiPorts.h"
 #include "sound/OutputGuard.h"
+#include "sound/PulseAudioOutput.h"
 #include "sound/SdlAudioOutput.h"
 #include "sound/SoundFontLocator.h"
 #include "sound/SoundMediaControl.h"
@@ -11,6 +12,16 @@
 #include "sound/SystemSoundInput.h"
 
 namespace orvante {
+
+namespace {
+// The sound server directly where there is one (exact timing, quiet while idle), else whatever
+// the audio library finds.
+std::unique_ptr<AudioOutput> OpenSoundDevice(AudioEngine& engine) {
+    if (std::unique_ptr<AudioOutput> server = PulseAudioOutput::open(engine))
+        return server;
+    return SdlAudioOutput::open(engine);
+}
+} // namespace
 
 SoundSystem::SoundSystem(const SoundSystemOptions& options)
     : m_engine(std::make_unique<AudioEngine>()),
@@ -30,9 +41,8 @@ SoundSystem::SoundSystem(const SoundSystemOptions& options)
     switch (options.output) {
     case SoundSystemOptions::Output::RealTime: {
         AudioEngine& engine = *m_engine;
-        m_output = std::make_unique<OutputGuard>(engine, SdlAudioOutput::open(engine), [&engine] {
-            return SdlAudioOutput::open(engine);
-        });
+        m_output = std::make_unique<OutputGuard>(engine, OpenSoundDevice(engine),
+                                                 [&engine] { return OpenSoundDevice(engine); });
         break;
     }
     case SoundSystemOptions::Output::NullClock:

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -63,10 +64,6 @@ std::vector<std::size_t> onsets(const std::vector<float>& mono, float threshold,
     return found;
 }
 
-// Not yet run by default: on the development machine the program's stream reaches the server
-// (connected, uncorked, its buffer filling) yet the sink's monitor records only silence, while
-// the same recorder hears a tone played with the server's own client. Run them with
-// --gtest_also_run_disabled_tests once that is understood.
 class SoundServerTest : public DesktopTest {
 protected:
     // The program with the score loaded and voice 1 on the square lead; its main window's places.
@@ -116,6 +113,15 @@ protected:
 // A score played from the window through the sound server, recorded at the server's sink: every
 // onset lands within 1.5 ms (the synthesizer's 64-frame block) of its ideal time counted from
 // the first, and the last, 12 s on, has not drifted either.
+//
+// Not yet run by default: on a machine that other work keeps busy (a load of 4 to 12 on two
+// cores) it still fails in about half the runs, for three reasons. The window's thread gets no
+// processor for longer than the look-ahead, and its late tick moves the rest of the playback
+// (the program says so in its log, and the test then skips); the sound server's own thread is
+// held up beyond the stream's buffer, and the frames it then drops can cut a note's attack
+// (+3 to +45 ms on that one note); and a note quantised to the start of its 64-frame block can
+// land 1.2 to 1.45 ms early beside a first note that was not, which leaves the onset detection
+// less than 0.3 ms of room. Run it with --gtest_also_run_disabled_tests on a quiet machine.
 TEST_F(SoundServerTest, DISABLED_PlayedScoreReachesTheServerOnTime) {
     startSoundServer();
     const auto places = startWithScore();
@@ -132,6 +138,13 @@ TEST_F(SoundServerTest, DISABLED_PlayedScoreReachesTheServerOnTime) {
         GTEST_SKIP() << kStalled;
     }
     ASSERT_GT(peak, 0.05) << "nothing reached the server";
+    // The program says when a tick of its window's thread came too late for the look-ahead (the
+    // machine gave it no processor for that long): those notes sound late by design, and the
+    // promise holds only on a machine that keeps the window's thread within the look-ahead.
+    if (QString::fromLocal8Bit(m_runs.front()->output())
+            .contains(QStringLiteral("playback fell behind"))) {
+        GTEST_SKIP() << "the machine held the program's window thread beyond the look-ahead";
+    }
     const std::vector<std::size_t> found =
         onsets(mono, static_cast<float>(0.1 * peak), static_cast<std::size_t>(0.2 * kRate));
     ASSERT_EQ(found.size(), static_cast<std::size_t>(kNotes));
@@ -146,39 +159,101 @@ TEST_F(SoundServerTest, DISABLED_PlayedScoreReachesTheServerOnTime) {
               << " columns\n";
 }
 
+// How Play Note C4 is chosen: right after an earlier note, while the sound output is busy, or
+// after the program has sat idle long enough for its output to pause.
+enum class C4Moment { Awake, AfterIdlePause };
+
+class PlayNoteC4Test : public SoundServerTest, public ::testing::WithParamInterface<C4Moment> {
+protected:
+    // Opens the Play menu with its item `item` (1-based) current: a click on the menu bar's first
+    // title (File) opens its menu, Right moves on to the Play menu with its first item current.
+    // (Without a window manager the menu bar takes no bare Alt.)
+    bool openPlayMenuAt(const MainWindowPlaces& places, int item) {
+        if (!m_xdo->click(places.client() + QPoint(8, -places.menuBarHeight() / 2))) {
+            return false;
+        }
+        QThread::msleep(300);
+        if (!m_xdo->key(QStringLiteral("Right"))) {
+            return false;
+        }
+        for (int i = 1; i < item; ++i) {
+            if (!m_xdo->key(QStringLiteral("Down"))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether the server holds the program's stream paused (corked); nullopt when it cannot tell.
+    std::optional<bool> programStreamPaused() {
+        QProcess pactl;
+        pactl.setProcessEnvironment(m_sound->clientEnvironment());
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0) {
+            return std::nullopt;
+        }
+        const QString listing = QString::fromLocal8Bit(pactl.readAllStandardOutput());
+        if (!listing.contains(QStringLiteral("ORVANTE"))) {
+            return std::nullopt;
+        }
+        return listing.contains(QStringLiteral("Corked: yes"));
+    }
+};
+
 // Play Note C4 from the Play menu: the note sounds at the server's sink within 30 ms of the key
-// that chose it. The key's moment and the recording share the steady clock (see
-// MonitorRecording for how the recorder's own latency is left out).
-TEST_F(SoundServerTest, DISABLED_PlayNoteC4SoundsAtTheSinkSoonAfterTheMenuChoice) {
+// that chose it, with the output busy and after it paused while the program sat idle. The key's
+// moment and the recording share the steady clock (see MonitorRecording for how the recorder's
+// own latency is left out).
+TEST_P(PlayNoteC4Test, SoundsAtTheSinkSoonAfterTheMenuChoice) {
     startSoundServer();
     const WindowId main = startAndWaitForMainWindow();
     ASSERT_NE(main, 0u) << "the main window did not appear";
+    const auto geometry = m_xdo->geometry(main);
+    ASSERT_TRUE(geometry.has_value());
+    const MainWindowPlaces places(*geometry);
     MonitorRecording monitor(*m_sound);
     ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
-    // The Play menu open with its second item, Play Note C4, current, by the keyboard.
-    ASSERT_TRUE(m_xdo->key(QStringLiteral("alt")));
-    ASSERT_TRUE(m_xdo->key(QStringLiteral("Right")));
-    ASSERT_TRUE(m_xdo->key(QStringLiteral("Down")));
-    ASSERT_TRUE(m_xdo->key(QStringLiteral("Down")));
-    QThread::msleep(500); // the recording gathers a second of pieces for its clock
+    if (GetParam() == C4Moment::Awake) {
+        // A note, then All Sound Off (item 4): the output is busy, and silent, when C4 comes.
+        ASSERT_TRUE(openPlayMenuAt(places, 2));
+        ASSERT_TRUE(m_xdo->key(QStringLiteral("Return")));
+        QThread::msleep(400);
+        ASSERT_TRUE(openPlayMenuAt(places, 4));
+        ASSERT_TRUE(m_xdo->key(QStringLiteral("Return")));
+        QThread::msleep(300);
+        EXPECT_EQ(programStreamPaused(), std::optional<bool>(false));
+    } else {
+        // Idle since start-up: the output pauses after two seconds, the synthesizer sleeps.
+        QThread::msleep(3500);
+        EXPECT_EQ(programStreamPaused(), std::optional<bool>(true))
+            << "the idle program's sound stream is not paused at the server";
+    }
+    ASSERT_TRUE(openPlayMenuAt(places, 2));
+    QThread::msleep(300);
     const auto chosen = m_x->pressKey("Return");
     ASSERT_TRUE(chosen.has_value()) << "no XTEST on the display";
     QThread::msleep(800);
     monitor.stop();
 
     const std::vector<float> mono = ChannelOf(monitor.samples());
-    const auto onset = FindOnset(mono, 0.005, 0, 16);
+    const auto frameZero = monitor.frameZeroSeconds();
+    ASSERT_TRUE(frameZero.has_value());
+    // Only what the sink played from the key on: an earlier note has died away by then.
+    const double keyAt = (chosen->before - *frameZero) * kRate;
+    ASSERT_GT(keyAt, 0.0);
+    const auto keyFrame = static_cast<std::size_t>(keyAt);
+    EXPECT_LT(Peak(mono, keyFrame, keyFrame + static_cast<std::size_t>(0.002 * kRate)), 0.01)
+        << "the sink was not silent when the key came";
+    const auto onset = FindOnset(mono, 0.005, keyFrame, 16);
     if (!onset && outputStalledOnItsOwn()) {
         GTEST_SKIP() << kStalled;
     }
     ASSERT_TRUE(onset.has_value()) << "Play Note C4 was not heard";
-    const auto frameZero = monitor.frameZeroSeconds();
-    ASSERT_TRUE(frameZero.has_value());
-    const double heard = *frameZero + static_cast<double>(*onset) / kRate;
-    const double latency = heard - chosen->before;
-    std::cout << "[ figures  ] Play Note C4 heard " << latency * 1000.0
-              << " ms after the key (key sent within " << (chosen->after - chosen->before) * 1000.0
-              << " ms)\n";
+    const double latency = (static_cast<double>(*onset) - keyAt) / kRate;
+    std::cout << "[ figures  ] Play Note C4 heard " << latency * 1000.0 << " ms after the key "
+              << (GetParam() == C4Moment::Awake ? "(output busy)" : "(after an idle pause)")
+              << ", key sent within " << (chosen->after - chosen->before) * 1000.0 << " ms\n";
     EXPECT_GT(latency, 0.0) << "heard before it was chosen: the clocks disagree";
     EXPECT_LT(latency, 0.030);
     const auto pitch = EstimatePitch(mono, kRate, *onset + static_cast<std::size_t>(0.05 * kRate),
@@ -187,9 +262,16 @@ TEST_F(SoundServerTest, DISABLED_PlayNoteC4SoundsAtTheSinkSoonAfterTheMenuChoice
     EXPECT_NEAR(*pitch, 261.63, 261.63 * 0.03);
 }
 
+INSTANTIATE_TEST_SUITE_P(SoundServerTest, PlayNoteC4Test,
+                         ::testing::Values(C4Moment::Awake, C4Moment::AfterIdlePause),
+                         [](const ::testing::TestParamInfo<C4Moment>& moment) {
+                             return moment.param == C4Moment::Awake ? std::string("Awake")
+                                                                    : std::string("AfterIdlePause");
+                         });
+
 // The sound server killed in the middle of playback: the program goes on with its own clock and
 // says what was lost, Stop works, and the next Play after the server is back sounds through it.
-TEST_F(SoundServerTest, DISABLED_ServerKilledMidPlaybackTheProgramGoesOnAndPlayUsesItAgain) {
+TEST_F(SoundServerTest, ServerKilledMidPlaybackTheProgramGoesOnAndPlayUsesItAgain) {
     startSoundServer();
     const auto places = startWithScore();
     ASSERT_TRUE(places.has_value()) << "the main window did not come up with the score";

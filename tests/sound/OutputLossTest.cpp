@@ -134,12 +134,18 @@ TEST_F(OutputLoss, RetryWithoutALossKeepsTheDevice) {
     const std::unique_ptr<SoundSystem> system = startSound(QStringLiteral("/none.sf2"));
     SoundSystem& sound = *system;
     ASSERT_TRUE(sound.outputName().contains(QLatin1String("pulseaudio")));
-    const qint64 before = sound.engine().renderedFrames();
+    // A fresh null sink takes up to its first long block before it plays a new stream. The
+    // engine's clock: frames rendered, or, once the idle output pauses, the time it keeps.
+    const qint64 start = sound.engine().clockFrame();
+    ASSERT_TRUE(waitUntil([&] { return sound.engine().clockFrame() > start; }, 5000ms))
+        << "the device never pulled";
+    const qint64 before = sound.engine().clockFrame();
     sound.retryLostOutput();
     std::this_thread::sleep_for(600ms);
     EXPECT_TRUE(sound.outputName().contains(QLatin1String("pulseaudio")));
     EXPECT_TRUE(messages.all().isEmpty());
-    EXPECT_GT(sound.engine().renderedFrames(), before) << "the device stopped pulling";
+    EXPECT_GT(sound.engine().clockFrame(), before + AudioEngine::SampleRate / 4)
+        << "the device stopped keeping time";
 }
 
 } // namespace

@@ -88,13 +88,14 @@ bool PulseServer::start(int timeoutMs) {
                                     QIODevice::Append);
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     // No configuration file: exactly the two modules below. It stays in the foreground, never
-    // ends when idle, and runs per user even as root.
+    // ends when idle, and runs per user even as root. Its sink thread runs with real-time
+    // priority where the system allows it, as a desktop's sound server does.
     m_process.start(
         program,
         {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
          QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--system=false"),
          QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
-         QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
+         QStringLiteral("--realtime=yes"), QStringLiteral("--high-priority=yes"),
          QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
          QStringLiteral("module-null-sink sink_name=%1 rate=%2 channels=2")
              .arg(QLatin1String(kSink))

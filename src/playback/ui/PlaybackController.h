@@ -43,8 +43,9 @@ class PlaybackController : public QObject, public PlaybackView {
     Q_OBJECT
 
 public:
-    // Look-ahead of the player's messages on the built-in synthesizer.
-    static constexpr double kLookAheadMs = 50.0;
+    // Look-ahead of the player's messages on the built-in synthesizer: a tick of the window's
+    // thread may come this late (a busy machine) and its notes still sound on time.
+    static constexpr double kLookAheadMs = 100.0;
 
     PlaybackController(const PlaybackPanel& panel, ScoreDocument& document, MidiOut& midi,
                        MediaControl& media, StaffEditor* staves, QObject* parent = nullptr);
