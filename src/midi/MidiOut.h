@@ -46,6 +46,7 @@ public:
     std::optional<qint64> messageTime() const { return m_messageTime; }
     // The output's current engine frame, when it has an audio clock.
     std::optional<qint64> currentFrame() const { return m_port.clockFrame(); }
+    int frameGrid() const { return m_port.frameGrid(); }
 
     MidiHandle midiOutHandle() const { return m_handle; }
     MidiPort& port() { return m_port; }

@@ -55,6 +55,9 @@ public:
     virtual QString errorText(MidiResult code) const { return MidiResultText(code); }
     // The engine frame that sounds next, when the port has an audio clock.
     virtual std::optional<qint64> clockFrame() const { return std::nullopt; }
+    // Messages take effect only on frames that are multiples of this (the built-in synthesizer
+    // works in blocks); 1 where every frame counts.
+    virtual int frameGrid() const { return 1; }
 };
 
 } // namespace orvante

@@ -83,6 +83,14 @@ void ScorePlayer::startCount() {
     m_lastIdealMs = now;
     m_anchorMs = now;
     m_anchorFrame = m_midi.currentFrame();
+    if (m_anchorFrame && m_interval > 0) {
+        // The first tick's messages go to a frame the output can sound them at exactly (the
+        // built-in synthesizer works in blocks), so that everything after it is placed relative
+        // to it as exactly as the output allows.
+        const qint64 grid = std::max(1, m_midi.frameGrid());
+        const qint64 first = *frameFor(m_lastIdealMs + m_interval);
+        *m_anchorFrame += (grid - ((first % grid) + grid) % grid) % grid;
+    }
     schedule();
 }
 

@@ -79,6 +79,10 @@ MidiResult SoundMidiPort::shortMessage(MidiHandle handle, quint32 packed,
     return MidiError::Ok;
 }
 
+int SoundMidiPort::frameGrid() const {
+    return m_clockTarget.builtIn ? SynthSource::BlockFrames : 1;
+}
+
 std::optional<qint64> SoundMidiPort::clockFrame() const {
     if (!m_clockTarget.builtIn)
         return m_external.clockFrame(m_clockTarget.slot);

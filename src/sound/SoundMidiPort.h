@@ -24,6 +24,7 @@ public:
     MidiResult shortMessage(MidiHandle handle, quint32 packed,
                             std::optional<qint64> atFrame = std::nullopt) override;
     std::optional<qint64> clockFrame() const override;
+    int frameGrid() const override;
 
 private:
     struct Target {

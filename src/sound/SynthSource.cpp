@@ -16,6 +16,12 @@ qint64 blockStart(qint64 frame) {
                     SynthSource::BlockFrames);
 }
 
+// The synthesizer starts notes only at the start of one of its blocks: a message takes effect at
+// the block start nearest its frame, at most half a block early or late.
+qint64 effectiveFrame(qint64 frame) {
+    return blockStart(frame + SynthSource::BlockFrames / 2);
+}
+
 // Our own message (an undefined system byte, never passed in from a MIDI port): data1 is 1 to
 // turn reverb and chorus on, 0 to turn them off.
 constexpr quint32 EffectsMessage = 0xF4;
@@ -202,11 +208,11 @@ void SynthSource::mixInto(float* stereo, int frames, qint64 startFrame) {
     const qint64 end = startFrame + frames;
     while (position < end) {
         std::size_t due = 0;
-        while (due < m_pending.size() && blockStart(m_pending[due].frame) <= position)
+        while (due < m_pending.size() && effectiveFrame(m_pending[due].frame) <= position)
             apply(m_pending[due++].packed);
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(due));
         const qint64 stop =
-            m_pending.empty() ? end : std::min(end, blockStart(m_pending.front().frame));
+            m_pending.empty() ? end : std::min(end, effectiveFrame(m_pending.front().frame));
         const int count = static_cast<int>(stop - position);
         render(stereo + (position - startFrame) * AudioEngine::Channels, count);
         if (count > 0)
@@ -235,7 +241,7 @@ void SynthSource::render(float* stereo, int frames) {
 }
 
 bool SynthSource::wakeFor(qint64 startFrame, int frames) {
-    if (m_pending.empty() || blockStart(m_pending.front().frame) >= startFrame + frames)
+    if (m_pending.empty() || effectiveFrame(m_pending.front().frame) >= startFrame + frames)
         return false;
     // The synthesizer works in blocks of 64 frames and a message takes effect at the start of
     // one, so its blocks must begin where the engine's do. The frames slept through are not

@@ -15,8 +15,8 @@ namespace orvante {
 
 // The built-in General MIDI synthesizer. Messages arrive from one producer thread (the GUI)
 // through a lock-free queue, each with an optional engine frame; the synthesizer is only ever
-// called on the audio thread, and a message takes effect at the start of the 64-frame block
-// holding its frame (or the next block, when that time has passed).
+// called on the audio thread, and a message takes effect at the 64-frame block start nearest its
+// frame (or the next block, when that time has passed).
 class SynthSource : public AudioSource {
 public:
     static constexpr int BlockFrames = 64;

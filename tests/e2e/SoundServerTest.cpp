@@ -112,17 +112,12 @@ protected:
 
 // A score played from the window through the sound server, recorded at the server's sink: every
 // onset lands within 1.5 ms (the synthesizer's 64-frame block) of its ideal time counted from
-// the first, and the last, 12 s on, has not drifted either.
-//
-// Not yet run by default: on a machine that other work keeps busy (a load of 4 to 12 on two
-// cores) it still fails in about half the runs, for three reasons. The window's thread gets no
-// processor for longer than the look-ahead, and its late tick moves the rest of the playback
-// (the program says so in its log, and the test then skips); the sound server's own thread is
-// held up beyond the stream's buffer, and the frames it then drops can cut a note's attack
-// (+3 to +45 ms on that one note); and a note quantised to the start of its 64-frame block can
-// land 1.2 to 1.45 ms early beside a first note that was not, which leaves the onset detection
-// less than 0.3 ms of room. Run it with --gtest_also_run_disabled_tests on a quiet machine.
-TEST_F(SoundServerTest, DISABLED_PlayedScoreReachesTheServerOnTime) {
+// the first, and the last, 12 s on, has not drifted either. The first note sits on a block start
+// and every other within half a block of its frame, so the blocks leave 0.73 ms at most.
+// A run in which the window's thread got no processor for longer than the look-ahead moves the
+// rest of the playback back (the program says so in its log): the test then skips, since no
+// placement can hide that.
+TEST_F(SoundServerTest, PlayedScoreReachesTheServerOnTime) {
     startSoundServer();
     const auto places = startWithScore();
     ASSERT_TRUE(places.has_value()) << "the main window did not come up with the score";

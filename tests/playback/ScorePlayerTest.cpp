@@ -399,6 +399,35 @@ TEST_F(ScorePlayerTest, LateTicksDoNotShiftTheMessagesAndAStallMovesTheRestBack)
     }
 }
 
+// An output that sounds messages only on every 64th frame gets the first tick on one of those
+// frames, and every later tick at its exact distance from the first.
+TEST_F(ScorePlayerTest, FirstTickLandsOnTheOutputsFrameGrid) {
+    for (const qint64 clockAtStart : {qint64{0}, qint64{1000}, qint64{12345}}) {
+        SCOPED_TRACE(clockAtStart);
+        port.messages.clear();
+        port.setFrameGrid(64);
+        port.setClockFrame(clockAtStart);
+        player.setLookAheadMs(50.0);
+        for (int c = 1; c <= 6; ++c)
+            setNote(1, c, 1 + c % 10);
+        document.Text4().setText("6");
+        commands.StartPlayback();
+        runToEnd();
+        std::vector<qint64> frames;
+        for (const RecordingMidiPort::Message& m : port.messages)
+            if ((m.packed & 0xF0) == 0x90 && ((m.packed >> 16) & 0x7F) != 0 && m.atFrame)
+                frames.push_back(*m.atFrame);
+        ASSERT_EQ(frames.size(), 6u);
+        const double framesPerMs = MidiPort::FrameRate / 1000.0;
+        const auto unaligned = clockAtStart + std::llround((kFirst + 50.0) * framesPerMs);
+        EXPECT_EQ(frames[0] % 64, 0);
+        EXPECT_GE(frames[0], unaligned);
+        EXPECT_LT(frames[0], unaligned + 64);
+        for (std::size_t k = 1; k < frames.size(); ++k)
+            EXPECT_EQ(frames[k] - frames[0], std::llround(double(k) * kColumn * framesPerMs)) << k;
+    }
+}
+
 TEST_F(ScorePlayerTest, LastTickHasSoundedOnceTheOutputClockReachesItsMessages) {
     player.setLookAheadMs(50.0);
     setNote(1, 1, 5);

@@ -35,8 +35,10 @@ TEST_F(SynthTest, CelloNote69SoundsAt440Hz) {
     EXPECT_NEAR(*pitch, 440.0, 4.4);
 }
 
+// The block start nearest the frame: where a message for that frame takes effect.
 std::size_t BlockOf(qint64 frame) {
-    return static_cast<std::size_t>(frame - frame % SynthSource::BlockFrames);
+    const qint64 middle = frame + SynthSource::BlockFrames / 2;
+    return static_cast<std::size_t>(middle - middle % SynthSource::BlockFrames);
 }
 
 // A cello note from a silent, effect-free start; released at releaseAfter frames when given.

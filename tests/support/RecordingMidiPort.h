@@ -29,6 +29,7 @@ public:
     void setFailure(Operation operation, MidiResult code);
     // The clock clockFrame() reports (nullopt: no clock).
     void setClockFrame(std::optional<qint64> frame) { m_clock = frame; }
+    void setFrameGrid(int grid) { m_grid = grid; }
 
     int deviceCount() const override;
     MidiResult deviceName(int deviceId, QString* name) const override;
@@ -37,6 +38,7 @@ public:
     MidiResult shortMessage(MidiHandle handle, quint32 packed,
                             std::optional<qint64> atFrame = std::nullopt) override;
     std::optional<qint64> clockFrame() const override { return m_clock; }
+    int frameGrid() const override { return m_grid; }
 
     // Messages in the order they were sent (failed ones included, so order checks see them).
     QList<Message> messages;
@@ -51,6 +53,7 @@ private:
     QStringList m_names;
     std::map<Operation, MidiResult> m_failures;
     std::optional<qint64> m_clock;
+    int m_grid = 1;
     MidiHandle m_nextHandle = 1;
 };
 
