@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstddef>
@@ -36,7 +37,13 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace orvante;
-    static QTemporaryDir dir;
+    // One folder for the whole run, in memory where the system has such a folder.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/orvante-cd-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/orvante-cd-fuzz-XXXXXX"));
+    static const QStringList names = {
+        dir.filePath(QStringLiteral("disc.cue")), dir.filePath(QStringLiteral("disc.toc")),
+        dir.filePath(QStringLiteral("disc.nrg")), dir.filePath(QStringLiteral("disc.bin"))};
     if (size < 1)
         return 0;
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1,
@@ -45,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray text = split < 0 ? rest : rest.left(split);
     const QByteArray bin = split < 0 ? QByteArray() : rest.mid(split + 1);
 
-    for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-        QFile::remove(dir.filePath(name));
+    // The previous input's files go (a .bin alone is read with a cue sheet of its name beside it).
+    for (const QString& name : names)
+        QFile::remove(name);
     QString image;
     switch (data[0] % 4) {
     case 0:

@@ -3,6 +3,7 @@
 // loads must be whole stereo frames of finite samples.
 #include "sound/AudioFileLoader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -13,7 +14,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace orvante;
-    static QTemporaryDir dir;
+    // One file for the whole run, rewritten for each input, in memory where the system has such a
+    // folder (a file on disk cut to nothing is written back first).
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/orvante-wave-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/orvante-wave-fuzz-XXXXXX"));
     static const QString path = dir.filePath(QStringLiteral("input.wav"));
     {
         QFile file(path);

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sndfile.h>
@@ -73,16 +74,29 @@ LoadedAudio LoadAudioFile(const QString& fileName) {
         loaded.result = MciError::BadFile;
         return loaded;
     }
-    std::vector<float> raw(static_cast<std::size_t>(info.frames) *
-                           static_cast<std::size_t>(info.channels));
-    const sf_count_t got = sf_readf_float(file, raw.data(), info.frames);
+    // The header's frame count is only a claim: the samples are read in pieces, so a short file
+    // that claims an hour of sound takes no more memory than it holds.
+    const auto channels = static_cast<std::size_t>(info.channels);
+    constexpr sf_count_t Piece = sf_count_t{1} << 16;
+    std::vector<float> raw;
+    sf_count_t got = 0;
+    while (got < info.frames) {
+        const sf_count_t want = std::min(Piece, info.frames - got);
+        raw.resize(static_cast<std::size_t>(got + want) * channels);
+        const sf_count_t read =
+            sf_readf_float(file, raw.data() + static_cast<std::size_t>(got) * channels, want);
+        if (read <= 0)
+            break;
+        got += read;
+        if (read < want)
+            break;
+    }
     sf_close(file);
     if (got != info.frames) {
         loaded.result = MciError::BadFile;
         return loaded;
     }
     std::vector<float> stereo(static_cast<std::size_t>(got) * 2);
-    const auto channels = static_cast<std::size_t>(info.channels);
     // A float file may hold values that are not numbers; they play as silence.
     const auto sample = [](float value) { return std::isfinite(value) ? value : 0.0f; };
     for (std::size_t f = 0; f < static_cast<std::size_t>(got); ++f) {
