@@ -73,11 +73,9 @@ class ComposeSaveRecordTest : public DesktopTest {};
 // score saved through the Save As dialog by typing its path, the same score recorded to a WAV
 // through the recording window, and the program ended with its Exit button.
 TEST_F(ComposeSaveRecordTest, ClickedNotesAreSavedAndRecordedAsTheyWereWritten) {
-    const WindowId main = startAndWaitForMainWindow();
-    ASSERT_NE(main, 0u) << "the main window did not appear";
-    const auto mainGeometry = m_xdo->geometry(main);
-    ASSERT_TRUE(mainGeometry.has_value());
-    const MainWindowPlaces places(*mainGeometry);
+    const auto placed = startAndPlaceMainWindow();
+    ASSERT_TRUE(placed.has_value()) << "the main window did not appear";
+    const MainWindowPlaces& places = *placed;
     ASSERT_GT(places.menuBarHeight(), 0) << "the window is smaller than its layout";
 
     // Right to left: the caption tip a click shows stands to the right of its note, out of the

@@ -105,6 +105,14 @@ WindowId DesktopTest::startAndWaitForMainWindow(int startWaitMs) {
     return m_xdo->waitForWindow(mainWindowPattern(), kWindowTimeoutMs).value_or(0);
 }
 
+std::optional<MainWindowPlaces> DesktopTest::startAndPlaceMainWindow(WindowId* main) {
+    const WindowId window = startAndWaitForMainWindow();
+    if (main)
+        *main = window;
+    const auto geometry = window != 0 ? m_xdo->geometry(window) : std::nullopt;
+    return geometry ? std::optional<MainWindowPlaces>(*geometry) : std::nullopt;
+}
+
 QString DesktopTest::mainWindowPattern() const {
     return exactName(AppInfo::mainCaption());
 }

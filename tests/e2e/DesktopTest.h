@@ -44,6 +44,9 @@ protected:
     // Starts it with the start window's wait shortened to `startWaitMs` and waits for its main
     // window; 0 when it did not appear.
     WindowId startAndWaitForMainWindow(int startWaitMs = 200);
+    // The same, and where the main window's parts are on the screen; nullopt when it did not
+    // appear. `main` receives the window when given.
+    std::optional<MainWindowPlaces> startAndPlaceMainWindow(WindowId* main = nullptr);
 
     QString mainWindowPattern() const;
 

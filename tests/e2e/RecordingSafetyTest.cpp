@@ -18,11 +18,9 @@ class RecordingSafetyTest : public DesktopTest {};
 // A take killed mid-way (kill -9: nothing of the program runs) is still a playable WAV holding
 // everything up to about a second before; the next start says where it is, once.
 TEST_F(RecordingSafetyTest, AKilledTakeIsLeftPlayableAndTheNextStartSaysWhereOnce) {
-    const WindowId main = startAndWaitForMainWindow();
-    ASSERT_NE(main, 0u) << "the main window did not appear";
-    const auto mainGeometry = m_xdo->geometry(main);
-    ASSERT_TRUE(mainGeometry.has_value());
-    const MainWindowPlaces places(*mainGeometry);
+    const auto placed = startAndPlaceMainWindow();
+    ASSERT_TRUE(placed.has_value()) << "the main window did not appear";
+    const MainWindowPlaces& places = *placed;
 
     ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("out")));
     const QString target = m_home.filePath(QStringLiteral("out/cut take.WAV"));
@@ -78,11 +76,10 @@ TEST_F(RecordingSafetyTest, AKilledTakeIsLeftPlayableAndTheNextStartSaysWhereOnc
 // The main window closed while a take records: the recording window stays and the take goes on;
 // Stop saves all of it, and the program ends when the recording window closes.
 TEST_F(RecordingSafetyTest, ATakeOutlivesTheClosedMainWindowAndTheLastWindowEndsTheProgram) {
-    const WindowId main = startAndWaitForMainWindow();
-    ASSERT_NE(main, 0u) << "the main window did not appear";
-    const auto mainGeometry = m_xdo->geometry(main);
-    ASSERT_TRUE(mainGeometry.has_value());
-    const MainWindowPlaces places(*mainGeometry);
+    WindowId main = 0;
+    const auto placed = startAndPlaceMainWindow(&main);
+    ASSERT_TRUE(placed.has_value()) << "the main window did not appear";
+    const MainWindowPlaces& places = *placed;
 
     const QString target = m_home.filePath(QStringLiteral("outlived.WAV"));
     const auto record = openRecordWindow(places);

@@ -38,19 +38,12 @@ QByteArray scoreBytes(std::initializer_list<std::array<int, 3>> notes) {
     return ScoreFileBytes(BuildScoreLines(score, 36));
 }
 
-class WindowBehaviourTest : public DesktopTest {
-protected:
-    std::optional<MainWindowPlaces> startProgramForUse() {
-        const WindowId main = startAndWaitForMainWindow();
-        const auto geometry = main != 0 ? m_xdo->geometry(main) : std::nullopt;
-        return geometry ? std::optional<MainWindowPlaces>(*geometry) : std::nullopt;
-    }
-};
+class WindowBehaviourTest : public DesktopTest {};
 
 // The overwrite question is a modal box of its own in the real display, with the keyboard in it:
 // Return takes its default, No, and leaves the file; "y" answers Yes and replaces it.
 TEST_F(WindowBehaviourTest, SavingOverAScoreAsksFirstAndOnlyYesReplacesIt) {
-    const auto places = startProgramForUse();
+    const auto places = startAndPlaceMainWindow();
     ASSERT_TRUE(places.has_value()) << "the main window did not appear";
     const QString path = m_home.filePath(QStringLiteral("out/tune.sng"));
     const QString question = exactName(QStringLiteral("File name in use"));
@@ -80,7 +73,7 @@ TEST_F(WindowBehaviourTest, SavingOverAScoreAsksFirstAndOnlyYesReplacesIt) {
 // The frameless recording window moves with its background, however the window system takes
 // the drag (here there is no window manager to do it).
 TEST_F(WindowBehaviourTest, RecordingWindowFollowsItsBackgroundWhenDragged) {
-    const auto places = startProgramForUse();
+    const auto places = startAndPlaceMainWindow();
     ASSERT_TRUE(places.has_value()) << "the main window did not appear";
     const auto before = openRecordWindow(*places);
     ASSERT_TRUE(before.has_value()) << "the recording window did not appear";

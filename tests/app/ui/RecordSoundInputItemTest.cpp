@@ -1,3 +1,4 @@
+#include "PanelControls.h"
 #include "app/ControlPanel.h"
 #include "app/MainWindow.h"
 #include "app/RecordingController.h"
@@ -64,25 +65,14 @@ bool waitFor(const std::function<bool()>& done) {
 
 class RecordSoundInputItem : public ::testing::Test {
 protected:
-    PlaybackPanel playbackPanel() {
-        ControlPanel& panel = window.controlPanel();
-        PlaybackPanel controls;
-        controls.panel = &panel;
-        controls.noteCounter = panel.noteCounter();
-        controls.scroll = panel.scroll();
-        controls.cdOption = panel.cdOption();
-        controls.fileNameBox = panel.fileNameBox();
-        controls.lockStaves = [] {};
-        return controls;
-    }
     QAction& item() { return *window.action(QStringLiteral("mnuRecordInput")); }
 
     Artwork art{Artwork::defaultFolder()};
     RecordingMidiPort port{{QStringLiteral("Port A")}};
     FakeMediaControl media;
     MainWindow window{art, port, media};
-    PlaybackController playback{playbackPanel(), window.document(), window.midiOut(), media,
-                                nullptr};
+    PlaybackController playback{test::PanelControls(window.controlPanel()), window.document(),
+                                window.midiOut(), media, nullptr};
     testing::ScriptedPrompt prompt;
     RecordingController controller{window, art, playback, &prompt};
 };

@@ -1,5 +1,6 @@
 #include "app/RecordingController.h"
 
+#include "PanelControls.h"
 #include "app/ControlPanel.h"
 #include "app/MainWindow.h"
 #include "look/Artwork.h"
@@ -24,20 +25,6 @@
 namespace orvante {
 namespace {
 
-PlaybackPanel panelControls(ControlPanel& panel) {
-    PlaybackPanel controls;
-    controls.panel = &panel;
-    controls.noteCounter = panel.noteCounter();
-    controls.scroll = panel.scroll();
-    controls.cdOption = panel.cdOption();
-    controls.fileNameBox = panel.fileNameBox();
-    controls.lockStaves = [&panel] {
-        panel.runLockHandler();
-        panel.selectLock();
-    };
-    return controls;
-}
-
 // The main window with its player, and the recording studio wired into it.
 class RecordingControllerTest : public ::testing::Test {
 protected:
@@ -50,7 +37,7 @@ protected:
     RecordingMidiPort port{{QStringLiteral("Port A")}};
     FakeMediaControl media;
     MainWindow window{art, port, media};
-    PlaybackController playback{panelControls(window.controlPanel()), window.document(),
+    PlaybackController playback{test::PanelControls(window.controlPanel()), window.document(),
                                 window.midiOut(), media, nullptr};
     ScorePlayer& player = playback.player();
     testing::ScriptedPrompt prompt;
