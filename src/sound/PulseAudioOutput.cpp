@@ -1,5 +1,7 @@
 #include "sound/PulseAudioOutput.h"
 
+#include "sound/ClockFit.h"
+
 #include <QFileInfo>
 #include <chrono>
 #include <pthread.h>
@@ -19,15 +21,14 @@ constexpr int TargetLatencyMs = 30;
 constexpr int FrameBytes = static_cast<int>(sizeof(float)) * AudioEngine::Channels;
 constexpr std::uint32_t TargetBytes =
     static_cast<std::uint32_t>(AudioEngine::SampleRate / 1000 * TargetLatencyMs * FrameBytes);
-constexpr pa_sample_spec kSpec{PA_SAMPLE_FLOAT32NE, AudioEngine::SampleRate, AudioEngine::Channels};
+constexpr pa_sample_spec kSampleFormat{PA_SAMPLE_FLOAT32NE, AudioEngine::SampleRate,
+                                       AudioEngine::Channels};
 // A running stream asks for data every few milliseconds; none for this long means the server
 // hangs (it is not merely busy for a moment).
 constexpr long long StallNs = 3'000'000'000;
 
 long long nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return ClockFit::nowNs();
 }
 
 // Whether a PulseAudio server is worth trying: one is named or its socket is where clients
@@ -94,7 +95,7 @@ bool PulseAudioOutput::connect() {
         pa_threaded_mainloop_wait(m_mainloop);
     bool ready = state == PA_CONTEXT_READY;
     if (ready)
-        m_stream = pa_stream_new(m_context, "Playback", &kSpec, nullptr);
+        m_stream = pa_stream_new(m_context, "Playback", &kSampleFormat, nullptr);
     if (m_stream) {
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);

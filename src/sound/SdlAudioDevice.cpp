@@ -79,8 +79,8 @@ void CloseSdlDevice(unsigned device) {
 bool SdlCaptureDeviceExists() {
     const std::lock_guard lock(sdlMutex());
     char* name = nullptr;
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 1) == 0) {
+    SDL_AudioSpec format{};
+    if (SDL_GetDefaultAudioInfo(&name, &format, 1) == 0) {
         SDL_free(name);
         return true;
     }
