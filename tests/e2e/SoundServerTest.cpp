@@ -238,8 +238,10 @@ TEST_P(PlayNoteC4Test, SoundsAtTheSinkSoonAfterTheMenuChoice) {
     const double keyAt = (chosen->before - *frameZero) * kRate;
     ASSERT_GT(keyAt, 0.0);
     const auto keyFrame = static_cast<std::size_t>(keyAt);
-    EXPECT_LT(Peak(mono, keyFrame, keyFrame + static_cast<std::size_t>(0.002 * kRate)), 0.01)
-        << "the sink was not silent when the key came";
+    // Silent in the 2 ms up to the key (after it, the note may already sound: resuming from an
+    // idle pause plays it within about a millisecond).
+    const auto quietFrom = keyFrame - std::min(keyFrame, static_cast<std::size_t>(0.002 * kRate));
+    EXPECT_LT(Peak(mono, quietFrom, keyFrame), 0.01) << "the sink was not silent when the key came";
     const auto onset = FindOnset(mono, 0.005, keyFrame, 16);
     if (!onset && outputStalledOnItsOwn()) {
         GTEST_SKIP() << kStalled;
