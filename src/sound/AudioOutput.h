@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace orvante {
 
@@ -12,6 +13,9 @@ public:
     // True once the output has gone for good (its device or sound server went away) and pulls
     // no more. Called from any thread.
     virtual bool isLost() const { return false; }
+    // How many times the device ran out of sound because the engine was late: each left a gap
+    // in what was heard (though not in what was recorded). Called from any thread.
+    virtual qint64 underruns() const { return 0; }
 };
 
 } // namespace orvante

@@ -55,6 +55,11 @@ bool OutputGuard::isDeviceLost() const {
     return !m_lostName.isEmpty();
 }
 
+qint64 OutputGuard::underruns() const {
+    const std::lock_guard lock(m_mutex);
+    return m_pastUnderruns + (m_output ? m_output->underruns() : 0);
+}
+
 void OutputGuard::retryLostDevice() {
     {
         const std::lock_guard lock(m_mutex);
@@ -72,6 +77,8 @@ void OutputGuard::replaceOutput(std::unique_ptr<AudioOutput> next) {
     {
         const std::lock_guard lock(m_mutex);
         old = std::move(m_output);
+        if (old)
+            m_pastUnderruns += old->underruns();
     }
     old.reset();
     if (!next) {

@@ -36,6 +36,8 @@ public:
     QString name() const;
     // True while the null clock stands in for a lost device.
     bool isDeviceLost() const;
+    // How many times the sound device ran out of sound, over all the devices it has had.
+    qint64 underruns() const;
     // When the device was lost, asks for it to be opened again (returns at once; the switch
     // happens on the guard's thread). Nothing happens otherwise.
     void retryLostDevice();
@@ -50,8 +52,9 @@ private:
     std::condition_variable m_wake;
     std::unique_ptr<AudioOutput> m_output;
     Messages m_messages;
-    QStringList m_undelivered; // texts from before there was anyone to tell
-    QString m_lostName;        // empty unless a device was lost
+    QStringList m_undelivered;  // texts from before there was anyone to tell
+    QString m_lostName;         // empty unless a device was lost
+    qint64 m_pastUnderruns = 0; // of the devices closed
     bool m_retry = false;
     bool m_stop = false;
     std::thread m_thread;

@@ -106,6 +106,7 @@ bool PulseAudioOutput::connect() {
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
         pa_stream_set_write_callback(m_stream, &PulseAudioOutput::onWrite, this);
+        pa_stream_set_underflow_callback(m_stream, &PulseAudioOutput::onUnderflow, this);
         // Without pre-buffering the server starts nothing by itself: the stream plays once its
         // first data is written (write()).
         const auto flags =
@@ -137,6 +138,7 @@ PulseAudioOutput::~PulseAudioOutput() {
         pa_threaded_mainloop_lock(m_mainloop);
         if (m_stream) {
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_disconnect(m_stream);
             pa_stream_unref(m_stream);
@@ -178,6 +180,10 @@ void PulseAudioOutput::onStreamState(pa_stream* stream, void* self) {
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         output->m_lost.store(true);
     pa_threaded_mainloop_signal(output->m_mainloop, 0);
+}
+
+void PulseAudioOutput::onUnderflow(pa_stream* /*stream*/, void* self) {
+    static_cast<PulseAudioOutput*>(self)->m_underruns.fetch_add(1);
 }
 
 void PulseAudioOutput::onWrite(pa_stream* /*stream*/, std::size_t bytes, void* self) {

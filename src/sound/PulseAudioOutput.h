@@ -36,6 +36,7 @@ public:
     QString name() const override { return m_name; }
     // The server went away, or its requests stopped coming while the stream ran.
     bool isLost() const override;
+    qint64 underruns() const override { return m_underruns.load(); }
 
     // How long the engine stays idle before the stream pauses.
     static constexpr int IdlePauseMs = 2000;
@@ -47,6 +48,7 @@ private:
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
+    static void onUnderflow(pa_stream* stream, void* self);
     static void onFlushed(pa_stream* stream, int success, void* self);
     static void onWakeEvent(pa_mainloop_api* api, pa_io_event* event, int fd,
                             pa_io_event_flags_t flags, void* self);
@@ -68,6 +70,7 @@ private:
     int m_wakeFd = -1;
 
     std::atomic<bool> m_lost{false};
+    std::atomic<qint64> m_underruns{0};
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_wakeSignalled{false};
     // Steady-clock nanoseconds: the latest request from the server, and when the engine last

@@ -21,6 +21,7 @@ struct Query {
     bool steady = false;
     bool haveOutput = false;
     bool haveInput = false;
+    quint32 source = PA_INVALID_INDEX;
     ServerLatency::Sample sample;
 
     bool ours(const pa_proplist* properties) const {
@@ -55,7 +56,33 @@ void onSourceOutput(pa_context*, const pa_source_output_info* info, int eol, voi
     if (!query->haveInput && !info->corked && query->ours(info->proplist)) {
         query->haveInput = true;
         query->sample.inputNs = static_cast<qint64>(info->source_usec) * 1000;
+        query->source = info->source;
     }
+}
+
+// Which sink a source monitors, and that sink's configured latency.
+struct MonitorQuery {
+    int pending = 1;
+    quint32 sink = PA_INVALID_INDEX;
+    qint64 latencyNs = 0;
+};
+
+void onSource(pa_context*, const pa_source_info* info, int eol, void* data) {
+    auto* query = static_cast<MonitorQuery*>(data);
+    if (eol) {
+        --query->pending;
+        return;
+    }
+    query->sink = info->monitor_of_sink;
+}
+
+void onSink(pa_context*, const pa_sink_info* info, int eol, void* data) {
+    auto* query = static_cast<MonitorQuery*>(data);
+    if (eol) {
+        --query->pending;
+        return;
+    }
+    query->latencyNs = static_cast<qint64>(info->configured_latency) * 1000;
 }
 
 } // namespace
@@ -115,6 +142,31 @@ bool ServerLatency::connect(qint64 deadlineNs) {
     return false;
 }
 
+bool ServerLatency::answered(pa_operation* operation, const int& pending, qint64 deadlineNs) {
+    if (!operation)
+        return false;
+    while (pending > 0 && ClockFit::nowNs() < deadlineNs && iterate()) {
+    }
+    if (pending > 0)
+        pa_operation_cancel(operation);
+    pa_operation_unref(operation);
+    return pending == 0;
+}
+
+qint64 ServerLatency::monitorLead(quint32 source, qint64 deadlineNs) {
+    MonitorQuery query;
+    pa_context* context = m_connection->context;
+    if (!answered(pa_context_get_source_info_by_index(context, source, onSource, &query),
+                  query.pending, deadlineNs) ||
+        query.sink == PA_INVALID_INDEX)
+        return 0;
+    query.pending = 1;
+    if (!answered(pa_context_get_sink_info_by_index(context, query.sink, onSink, &query),
+                  query.pending, deadlineNs))
+        return 0;
+    return query.latencyNs;
+}
+
 std::optional<ServerLatency::Sample> ServerLatency::measure(int timeoutMs) {
     const qint64 deadline = ClockFit::nowNs() + qint64{timeoutMs} * 1'000'000;
     if (!connect(deadline)) {
@@ -143,6 +195,7 @@ std::optional<ServerLatency::Sample> ServerLatency::measure(int timeoutMs) {
     }
     if (!query.haveOutput || !query.haveInput || !query.steady)
         return std::nullopt;
+    query.sample.monitorLeadNs = monitorLead(query.source, deadline);
     return query.sample;
 }
 

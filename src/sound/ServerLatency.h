@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+struct pa_operation;
+
 namespace orvante {
 
 // How long this program's own streams on the desktop's sound server (PulseAudio, or PipeWire
@@ -16,6 +18,10 @@ public:
     struct Sample {
         qint64 outputNs = 0; // output stream: its buffer plus the sink's latency
         qint64 inputNs = 0;  // input stream: the source's latency (before the stream's buffer)
+        // When the input is the monitor of a sink: how long before a frame is heard the sink
+        // renders it, which is when its monitor hands it on (the sink's configured latency;
+        // the server reports a monitor's own latency as none).
+        qint64 monitorLeadNs = 0;
         // Frames handed to the output when the server's answer about it came, and when that
         // was (steady clock).
         qint64 outputFrames = 0;
@@ -37,6 +43,8 @@ private:
     bool connect(qint64 deadlineNs);
     void disconnect();
     bool iterate();
+    bool answered(pa_operation* operation, const int& pending, qint64 deadlineNs);
+    qint64 monitorLead(quint32 source, qint64 deadlineNs);
 
     struct Connection;
     Connection* m_connection = nullptr;

@@ -87,6 +87,10 @@ QString SoundSystem::outputName() const {
     return m_output ? m_output->name() : QStringLiteral("offline");
 }
 
+qint64 SoundSystem::outputUnderruns() const {
+    return m_output ? m_output->underruns() : 0;
+}
+
 bool SoundSystem::isOffline() const {
     return !m_output;
 }

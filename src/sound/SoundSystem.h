@@ -56,6 +56,9 @@ public:
     // What pulls the engine: a device name, "null clock" or "offline".
     QString outputName() const;
     bool isOffline() const;
+    // How many times the sound device ran out of sound since the start (each a gap in what was
+    // heard).
+    qint64 outputUnderruns() const;
 
     // When the sound device goes away during the run the null clock takes over, so everything
     // goes on in silence with its timing; `messages` gets the one-line text naming what was

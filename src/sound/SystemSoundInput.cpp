@@ -16,6 +16,10 @@ namespace {
 constexpr auto MeasureInterval = std::chrono::milliseconds(100);
 constexpr std::size_t MeasureTries = 3;
 constexpr std::size_t RecentKept = 5;
+// Answers scatter by a few frames; a change of the placement moves the input against the mix,
+// which cuts a sound in two (a few frames doubled or left out). Only a change larger than this
+// is followed.
+constexpr qint64 SteadyFrames = AudioEngine::SampleRate / 500; // 2 ms
 } // namespace
 
 SystemSoundInput::SystemSoundInput(AudioEngine& engine, Attach attach)
@@ -87,6 +91,7 @@ bool SystemSoundInput::setRecordedNow(bool recorded) {
         m_open.store(false);
         m_server.reset();
         m_recent.clear();
+        m_placed.reset();
         m_attach(nullptr);
         m_input.reset();
         return false;
@@ -128,11 +133,12 @@ void SystemSoundInput::measure() {
             return; // nothing has come in yet
         // The output's latest frame is heard once the server's buffer and the sink's latency
         // have passed; the input frame captured then came in a source latency later, at the
-        // pace its pieces have been coming (ClockFit).
+        // pace its pieces have been coming (ClockFit). A monitor instead hands a frame on when
+        // its sink renders it, the sink's latency before it is heard.
         const qint64 heardNs = sample->outputAtNs + sample->outputNs;
-        const qint64 inputFrame =
-            std::llround(static_cast<double>(heardNs + sample->inputNs - inputZeroNs) *
-                         AudioEngine::SampleRate / 1e9);
+        const qint64 inputFrame = std::llround(
+            static_cast<double>(heardNs + sample->inputNs - sample->monitorLeadNs - inputZeroNs) *
+            AudioEngine::SampleRate / 1e9);
         offsets.emplace_back(inputFrame - sample->outputFrames, sample->outputFrames);
     }
     if (offsets.empty())
@@ -148,7 +154,9 @@ void SystemSoundInput::measure() {
     std::vector<qint64> recent(m_recent.begin(), m_recent.end());
     const auto middle = recent.begin() + static_cast<std::ptrdiff_t>(recent.size() / 2);
     std::nth_element(recent.begin(), middle, recent.end());
-    stream.addPlacement(frame, *middle);
+    if (!m_placed || std::abs(*middle - *m_placed) > SteadyFrames)
+        m_placed = *middle;
+    stream.addPlacement(frame, *m_placed);
 }
 
 bool SystemSoundInput::isRecorded() const {

@@ -82,8 +82,9 @@ Copies FindCopies(const std::vector<float>& take, const std::vector<float>& burs
 
 // The program plays into a private sound server's null sink, and the server's default input is
 // that sink's monitor: a take with the sound input switched on holds everything the program
-// plays twice, once from the mix and once as the input heard it.
-class SoundInputAlignment : public ::testing::Test {
+// plays twice, once from the mix and once as the input heard it. The parameter is the latency
+// every stream asks the server for (PULSE_LATENCY_MSEC), empty for the program's own choice.
+class SoundInputAlignment : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
@@ -92,9 +93,11 @@ protected:
                  qgetenv("PULSE_LATENCY_MSEC")};
         qputenv("SDL_AUDIODRIVER", "pulseaudio");
         qputenv("PULSE_SERVER", server.address().toLocal8Bit());
-        // Streams that buffer as much as a desktop's often do: the input's copy then comes tens
-        // of milliseconds late unless the recording places it.
-        qputenv("PULSE_LATENCY_MSEC", "60");
+        if (*GetParam()) {
+            qputenv("PULSE_LATENCY_MSEC", GetParam());
+        } else {
+            qunsetenv("PULSE_LATENCY_MSEC");
+        }
         QProcess pactl;
         pactl.setProcessEnvironment(server.clientEnvironment());
         pactl.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
@@ -155,13 +158,7 @@ protected:
     QString burstFile;
 };
 
-// Not run by default: the copies do not yet line up within 5 ms every time. Placed, about half
-// the takes land 1.7 to 3.6 ms apart (unplaced, the input's copy comes 30 to 130 ms late); the
-// others 5 to 11 ms, and now and then a copy is cut and 45 ms off: the output falls behind the
-// server during the take (on a loaded machine it at times renders under half of real time), and
-// the placement follows only a few tenths of a second later. Run it by hand with
-// --gtest_also_run_disabled_tests; it prints the offset it measured.
-TEST_F(SoundInputAlignment, DISABLED_TheInputsCopyOfWhatTheProgramPlaysLinesUpWithTheMix) {
+TEST_P(SoundInputAlignment, TheInputsCopyOfWhatTheProgramPlaysLinesUpWithTheMix) {
     SoundSystemOptions options;
     options.soundFonts = {QStringLiteral("/none.sf2")};
     options.sequencerDevice = QStringLiteral("/nonexistent/snd/seq");
@@ -182,18 +179,44 @@ TEST_F(SoundInputAlignment, DISABLED_TheInputsCopyOfWhatTheProgramPlaysLinesUpWi
 
     ASSERT_TRUE(sound.setInputCaptureEnabled(true));
     std::this_thread::sleep_for(3s); // both sides learn their timing
-    const std::vector<float> both = recordTake(sound, QStringLiteral("both.wav"));
-    ASSERT_FALSE(both.empty());
-    const Copies twice = FindCopies(both, burst);
-    // Two copies that lie on each other make one peak of twice the height; apart, two of one.
-    const long offset = twice.secondHeight > 0.5 ? std::labs(twice.second - twice.first) : 0;
-    std::printf("input copy %ld frames (%.2f ms) from the mix's; peaks %.2f and %.2f\n", offset,
-                static_cast<double>(offset) * 1000.0 / Rate, twice.firstHeight, twice.secondHeight);
-    EXPECT_GT(twice.firstHeight + (offset ? twice.secondHeight : 0.0), 1.7)
-        << "the input's copy is missing";
-    EXPECT_LE(offset, Rate * 5 / 1000);
+    // When the output runs out of sound during a take (a busy machine), what the sink played,
+    // and so the input's copy, has gaps the mix does not have: the take is made again.
+    constexpr int Takes = 3;
+    for (int attempt = 1; attempt <= Takes; ++attempt) {
+        const qint64 underruns = sound.outputUnderruns();
+        const std::vector<float> both = recordTake(sound, QStringLiteral("both.wav"));
+        ASSERT_FALSE(both.empty());
+        if (sound.outputUnderruns() != underruns) {
+            std::printf("take %d: the output ran out of sound\n", attempt);
+            if (attempt == Takes)
+                GTEST_SKIP() << "the sound output ran out of sound in each of " << Takes
+                             << " takes: the machine is too busy to compare the copies";
+            continue;
+        }
+        const Copies twice = FindCopies(both, burst);
+        // Two copies that lie on each other make one peak of twice the height; apart, two of
+        // one.
+        const long offset = twice.secondHeight > 0.5 ? std::labs(twice.second - twice.first) : 0;
+        std::printf("input copy %ld frames (%.2f ms) from the mix's; peaks %.2f and %.2f in "
+                    "%zu frames\n",
+                    offset, static_cast<double>(offset) * 1000.0 / Rate, twice.firstHeight,
+                    twice.secondHeight, both.size());
+        EXPECT_GT(twice.firstHeight + (offset ? twice.secondHeight : 0.0), 1.7)
+            << "the input's copy is missing";
+        EXPECT_LE(offset, Rate * 5 / 1000);
+        break;
+    }
     sound.setInputCaptureEnabled(false);
 }
+
+// The program's own small pieces, and streams that buffer as much as a desktop's often do (the
+// sink then renders 15 ms ahead of what is heard, and the input's copy comes tens of
+// milliseconds late unless the recording places it).
+INSTANTIATE_TEST_SUITE_P(SoundInput, SoundInputAlignment, ::testing::Values("", "60"),
+                         [](const ::testing::TestParamInfo<const char*>& latency) {
+                             return *latency.param ? std::string("Desktop") + latency.param + "ms"
+                                                   : std::string("OwnPieces");
+                         });
 
 } // namespace
 } // namespace orvante
