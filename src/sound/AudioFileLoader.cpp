@@ -7,8 +7,11 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 namespace orvante {
 
@@ -19,19 +22,43 @@ quint32 readLe32(const char* p) {
     return quint32{b[0]} | (quint32{b[1]} << 8) | (quint32{b[2]} << 16) | (quint32{b[3]} << 24);
 }
 
+// The sound-file library reads a header a few bytes at a time and seeks about in it: through a
+// buffered stream that is a handful of system calls instead of hundreds.
+sf_count_t fileLength(void* file) {
+    auto* stream = static_cast<std::FILE*>(file);
+    struct stat status {};
+    return fstat(fileno(stream), &status) == 0 ? status.st_size : -1;
+}
+
+sf_count_t fileSeek(sf_count_t offset, int whence, void* file) {
+    auto* stream = static_cast<std::FILE*>(file);
+    if (fseeko(stream, offset, whence) != 0)
+        return -1;
+    return ftello(stream);
+}
+
+sf_count_t fileRead(void* to, sf_count_t count, void* file) {
+    return static_cast<sf_count_t>(
+        std::fread(to, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(file)));
+}
+
+sf_count_t fileWrite(const void* /*from*/, sf_count_t /*count*/, void* /*file*/) {
+    return 0; // read only
+}
+
+sf_count_t fileTell(void* file) {
+    return ftello(static_cast<std::FILE*>(file));
+}
+
 // A RIFF file whose data chunk runs past the end of the file was cut short.
-bool isTruncatedRiff(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
+bool isTruncatedRiff(std::FILE* file, qint64 size) {
     char header[12];
-    if (file.read(header, 12) != 12 || std::memcmp(header, "RIFF", 4) != 0)
+    if (std::fread(header, 1, 12, file) != 12 || std::memcmp(header, "RIFF", 4) != 0)
         return false;
     qint64 offset = 12;
     while (offset + 8 <= size) {
         char chunk[8];
-        if (!file.seek(offset) || file.read(chunk, 8) != 8)
+        if (fseeko(file, offset, SEEK_SET) != 0 || std::fread(chunk, 1, 8, file) != 8)
             return true;
         const qint64 length = readLe32(chunk + 4);
         if (std::memcmp(chunk, "data", 4) == 0)
@@ -49,15 +76,22 @@ LoadedAudio LoadAudioFile(const QString& fileName) {
         loaded.result = MciError::FileNotFound;
         return loaded;
     }
-    if (isTruncatedRiff(fileName)) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> source(
+        std::fopen(QFile::encodeName(fileName).constData(), "rb"), &std::fclose);
+    if (!source) {
+        loaded.result = MciError::FileNotFound;
+        return loaded;
+    }
+    if (isTruncatedRiff(source.get(), fileLength(source.get())) ||
+        fseeko(source.get(), 0, SEEK_SET) != 0) {
         loaded.result = MciError::BadFile;
         return loaded;
     }
+    SF_VIRTUAL_IO io{fileLength, fileSeek, fileRead, fileWrite, fileTell};
     SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(fileName).constData(), SFM_READ, &info);
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, source.get());
     if (!file) {
-        loaded.result =
-            QFileInfo(fileName).isReadable() ? MciError::BadFile : MciError::FileNotFound;
+        loaded.result = MciError::BadFile;
         return loaded;
     }
     // Rates a sound file really has, and at most an hour of sound counted at the engine's rate:
