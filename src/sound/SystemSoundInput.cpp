@@ -15,11 +15,6 @@ namespace {
 // Often enough that a moment in which the output fell behind is soon seen.
 constexpr auto MeasureInterval = std::chrono::milliseconds(100);
 constexpr std::size_t MeasureTries = 3;
-constexpr std::size_t RecentKept = 5;
-// Answers scatter by a few frames; a change of the placement moves the input against the mix,
-// which cuts a sound in two (a few frames doubled or left out). Only a change larger than this
-// is followed.
-constexpr qint64 SteadyFrames = AudioEngine::SampleRate / 500; // 2 ms
 } // namespace
 
 SystemSoundInput::SystemSoundInput(AudioEngine& engine, Attach attach)
@@ -90,8 +85,7 @@ bool SystemSoundInput::setRecordedNow(bool recorded) {
     if (!recorded) {
         m_open.store(false);
         m_server.reset();
-        m_recent.clear();
-        m_placed.reset();
+        m_placements.reset();
         m_attach(nullptr);
         m_input.reset();
         return false;
@@ -146,17 +140,7 @@ void SystemSoundInput::measure() {
     const auto chosen = offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2);
     std::nth_element(offsets.begin(), chosen, offsets.end());
     const auto [offset, frame] = *chosen;
-    // The middle one of the latest few: a single odd answer (the server between two updates) is
-    // not followed, a lasting change (the output fell behind) is, a few answers later.
-    m_recent.push_back(offset);
-    if (m_recent.size() > RecentKept)
-        m_recent.pop_front();
-    std::vector<qint64> recent(m_recent.begin(), m_recent.end());
-    const auto middle = recent.begin() + static_cast<std::ptrdiff_t>(recent.size() / 2);
-    std::nth_element(recent.begin(), middle, recent.end());
-    if (!m_placed || std::abs(*middle - *m_placed) > SteadyFrames)
-        m_placed = *middle;
-    stream.addPlacement(frame, *m_placed);
+    stream.addPlacement(frame, m_placements.add(offset));
 }
 
 bool SystemSoundInput::isRecorded() const {

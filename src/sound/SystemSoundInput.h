@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/SoundInput.h"
+#include "sound/PlacementFilter.h"
 
 #include <QtGlobal>
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 namespace orvante {
@@ -48,8 +48,7 @@ private:
     Attach m_attach;
     std::unique_ptr<SdlAudioInput> m_input;     // the worker's (or under m_switchMutex)
     std::unique_ptr<ServerLatency> m_server;    // under m_switchMutex
-    std::deque<qint64> m_recent;                // the latest offsets measured, under m_switchMutex
-    std::optional<qint64> m_placed;             // the offset placed last, under m_switchMutex
+    PlacementFilter m_placements;               // under m_switchMutex
     mutable std::recursive_mutex m_switchMutex; // guards m_input
     std::mutex m_mutex;
     std::condition_variable m_wake;
