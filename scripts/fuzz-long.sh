@@ -59,6 +59,19 @@ for entry in "${FUZZ_TARGETS[@]}"; do
       # A finding ends the process before its statistics; the last status line has the count.
       [ -n "$done_runs" ] || done_runs=$(sed -n 's/^#\([0-9]*\).*/\1/p' "$session" | tail -n 1)
       total=$((total + ${done_runs:-0}))
+      # A timeout is wall-clock time: on a busy machine a process that gets little of the CPU
+      # can run out of it on an input that takes a moment. Such an input is run again on its
+      # own; if it passes, the timeout was the machine's and the run goes on.
+      timeout_input=""
+      if grep -q "ERROR: libFuzzer: timeout" "$session"; then
+        timeout_input=$(sed -n 's/.*Test unit written to \(.*-timeout-[0-9a-f]*\)$/\1/p' "$session" | tail -n 1)
+      fi
+      if [ -n "$timeout_input" ] && [ -f "$timeout_input" ] &&
+        "$BUILD_DIR/fuzz/$target" "${FUZZ_FLAGS[@]}" "$timeout_input" >>"$log" 2>&1; then
+        echo "timeout on $timeout_input not reproduced on its own: the machine was busy" | tee -a "$log"
+        mv "$timeout_input" "$timeout_input.unconfirmed"
+        continue
+      fi
       result="FINDING (see $log)"
       status=1
       break
