@@ -13,28 +13,48 @@
 #include <cmath>
 #include <csignal>
 #include <iostream>
+#include <vector>
 
 namespace orvante::e2e {
 namespace {
 
 using namespace orvante::test;
 
-// A score of 200 columns of 75 ms each at the start-up tempo (150 x (0.49 + 0.01)), voice 1
-// playing on every eighth column: 25 notes 600 ms apart, so each note's release has died away
+// Scores of columns of 75 ms each at the start-up tempo (150 x (0.49 + 0.01)), voice 1 playing
+// on some of them, at least eight columns (600 ms) apart, so each note's release has died away
 // before the next starts.
-constexpr int kColumns = 200;
-constexpr int kNoteEvery = 8;
-constexpr double kNoteSpacing = kNoteEvery * 0.075;
-constexpr int kNotes = (kColumns - 1) / kNoteEvery + 1;
+constexpr double kColumnSeconds = 0.075;
 constexpr double kRate = PulseServer::kRate;
 // A square-wave lead: it speaks at once, so its onset is sharp.
 constexpr int kSquareLead = 80;
 
-QString writeScore(const QString& path) {
+struct ScoreLayout {
+    const char* name;
+    int columns;
+    std::vector<int> notes; // the columns voice 1 plays on
+};
+
+void PrintTo(const ScoreLayout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
+// 200 columns with a note on every eighth; and notes around a rest of 4.8 s, long enough for the
+// idle output to pause in the middle of the playing.
+const ScoreLayout kSteadyNotes{"SteadyNotes", 200, [] {
+                                   std::vector<int> notes;
+                                   for (int column = 1; column <= 200; column += 8)
+                                       notes.push_back(column);
+                                   return notes;
+                               }()};
+const ScoreLayout kLongRest{"LongRest", 120, {1, 9, 17, 25, 89, 97, 105, 113}};
+
+QString writeScore(const QString& path, const ScoreLayout& layout) {
     QStringList lines{QString::fromLatin1(kScoreHeader.data(), kScoreHeader.size())};
-    for (int column = 1; column <= kColumns; ++column) {
-        lines << (column % kNoteEvery == 1 ? QStringLiteral("9,0.49,-3,0.49,-3,0.49,-3,0.49,")
-                                           : QStringLiteral("0,0.49,0,0.49,0,0.49,0,0.49,"));
+    for (int column = 1; column <= layout.columns; ++column) {
+        const bool note =
+            std::find(layout.notes.begin(), layout.notes.end(), column) != layout.notes.end();
+        lines << (note ? QStringLiteral("9,0.49,-3,0.49,-3,0.49,-3,0.49,")
+                       : QStringLiteral("0,0.49,0,0.49,0,0.49,0,0.49,"));
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -67,8 +87,8 @@ std::vector<std::size_t> onsets(const std::vector<float>& mono, float threshold,
 class SoundServerTest : public DesktopTest {
 protected:
     // The program with the score loaded and voice 1 on the square lead; its main window's places.
-    std::optional<MainWindowPlaces> startWithScore() {
-        const QString score = writeScore(m_home.filePath(QStringLiteral("out/onsets.sng")));
+    std::optional<MainWindowPlaces> startWithScore(const ScoreLayout& layout) {
+        const QString score = writeScore(m_home.filePath(QStringLiteral("out/onsets.sng")), layout);
         if (score.isEmpty()) {
             return std::nullopt;
         }
@@ -96,6 +116,22 @@ protected:
     static constexpr const char* kStalled =
         "the audio library's output stopped pulling while the sound server ran";
 
+    // Whether the server holds the program's stream paused (corked); nullopt when it cannot tell.
+    std::optional<bool> programStreamPaused() {
+        QProcess pactl;
+        pactl.setProcessEnvironment(m_sound->clientEnvironment());
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0) {
+            return std::nullopt;
+        }
+        const QString listing = QString::fromLocal8Bit(pactl.readAllStandardOutput());
+        if (!listing.contains(QStringLiteral("ORVANTE"))) {
+            return std::nullopt;
+        }
+        return listing.contains(QStringLiteral("Corked: yes"));
+    }
+
     // Whether the program's log holds `text`, waiting at most `timeoutMs`.
     bool waitForLog(const QString& text, int timeoutMs) {
         QElapsedTimer clock;
@@ -110,21 +146,37 @@ protected:
     }
 };
 
+class PlayedScoreTest : public SoundServerTest,
+                        public ::testing::WithParamInterface<ScoreLayout> {};
+
 // A score played from the window through the sound server, recorded at the server's sink: every
 // onset lands within 1.5 ms (the synthesizer's 64-frame block) of its ideal time counted from
-// the first, and the last, 12 s on, has not drifted either. The first note sits on a block start
-// and every other within half a block of its frame, so the blocks leave 0.73 ms at most.
+// the first, and the last has not drifted either. The first note sits on a block start and every
+// other within half a block of its frame, so the blocks leave 0.73 ms at most. The notes after a
+// rest of 4.8 s in the middle of the playing keep their time too (whether the output paused at
+// the server in the rest is printed).
 // A run in which the window's thread got no processor for longer than the look-ahead moves the
 // rest of the playback back (the program says so in its log): the test then skips, since no
 // placement can hide that.
-TEST_F(SoundServerTest, PlayedScoreReachesTheServerOnTime) {
+TEST_P(PlayedScoreTest, ReachesTheServerOnTime) {
+    const ScoreLayout& layout = GetParam();
     startSoundServer();
-    const auto places = startWithScore();
+    const auto places = startWithScore(layout);
     ASSERT_TRUE(places.has_value()) << "the main window did not come up with the score";
     MonitorRecording monitor(*m_sound);
     ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
     ASSERT_TRUE(m_xdo->click(places->toolbarButton(2)));
-    QThread::msleep(static_cast<unsigned long>((kNotes * kNoteSpacing + 1.5) * 1000));
+    const double seconds = (layout.notes.back() - layout.notes.front()) * kColumnSeconds + 1.5;
+    std::optional<bool> pausedInTheRest;
+    if (layout.notes.size() > 4 && layout.notes[4] - layout.notes[3] > 40) {
+        // Well inside the rest: the last note before it has died away and two seconds passed.
+        const double restAt = (layout.notes[3] - layout.notes.front()) * kColumnSeconds + 3.8;
+        QThread::msleep(static_cast<unsigned long>(restAt * 1000));
+        pausedInTheRest = programStreamPaused();
+        QThread::msleep(static_cast<unsigned long>((seconds - restAt) * 1000));
+    } else {
+        QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+    }
     monitor.stop();
 
     const std::vector<float> mono = ChannelOf(monitor.samples());
@@ -140,19 +192,29 @@ TEST_F(SoundServerTest, PlayedScoreReachesTheServerOnTime) {
             .contains(QStringLiteral("playback fell behind"))) {
         GTEST_SKIP() << "the machine held the program's window thread beyond the look-ahead";
     }
+    if (pausedInTheRest) {
+        std::cout << "[ figures  ] the output " << (*pausedInTheRest ? "paused" : "played on")
+                  << " in the rest\n";
+    }
     const std::vector<std::size_t> found =
         onsets(mono, static_cast<float>(0.1 * peak), static_cast<std::size_t>(0.2 * kRate));
-    ASSERT_EQ(found.size(), static_cast<std::size_t>(kNotes));
+    ASSERT_EQ(found.size(), layout.notes.size());
     double worst = 0.0;
     for (std::size_t k = 1; k < found.size(); ++k) {
         const double at = static_cast<double>(found[k] - found[0]) / kRate;
-        const double error = at - static_cast<double>(k) * kNoteSpacing;
+        const double error = at - (layout.notes[k] - layout.notes.front()) * kColumnSeconds;
         worst = std::max(worst, std::fabs(error));
         EXPECT_NEAR(error, 0.0, 0.0015) << "note " << k + 1 << " at " << at << " s";
     }
-    std::cout << "[ figures  ] worst onset error " << worst * 1000.0 << " ms over " << kColumns
-              << " columns\n";
+    std::cout << "[ figures  ] worst onset error " << worst * 1000.0 << " ms over "
+              << layout.columns << " columns (" << layout.name << ")\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(SoundServerTest, PlayedScoreTest,
+                         ::testing::Values(kSteadyNotes, kLongRest),
+                         [](const ::testing::TestParamInfo<ScoreLayout>& layout) {
+                             return std::string(layout.param.name);
+                         });
 
 // How Play Note C4 is chosen: right after an earlier note, while the sound output is busy, or
 // after the program has sat idle long enough for its output to pause.
@@ -177,22 +239,6 @@ protected:
             }
         }
         return true;
-    }
-
-    // Whether the server holds the program's stream paused (corked); nullopt when it cannot tell.
-    std::optional<bool> programStreamPaused() {
-        QProcess pactl;
-        pactl.setProcessEnvironment(m_sound->clientEnvironment());
-        pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-        if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0) {
-            return std::nullopt;
-        }
-        const QString listing = QString::fromLocal8Bit(pactl.readAllStandardOutput());
-        if (!listing.contains(QStringLiteral("ORVANTE"))) {
-            return std::nullopt;
-        }
-        return listing.contains(QStringLiteral("Corked: yes"));
     }
 };
 
@@ -270,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(SoundServerTest, PlayNoteC4Test,
 // says what was lost, Stop works, and the next Play after the server is back sounds through it.
 TEST_F(SoundServerTest, ServerKilledMidPlaybackTheProgramGoesOnAndPlayUsesItAgain) {
     startSoundServer();
-    const auto places = startWithScore();
+    const auto places = startWithScore(kSteadyNotes);
     ASSERT_TRUE(places.has_value()) << "the main window did not come up with the score";
     ASSERT_TRUE(m_xdo->click(places->toolbarButton(2)));
     QThread::msleep(1500);
