@@ -131,8 +131,13 @@ LoadedAudio LoadAudioFile(const QString& fileName) {
         return loaded;
     }
     std::vector<float> stereo(static_cast<std::size_t>(got) * 2);
-    // A float file may hold values that are not numbers; they play as silence.
-    const auto sample = [](float value) { return std::isfinite(value) ? value : 0.0f; };
+    // A float file may hold values that are not numbers, which play as silence, and values far
+    // beyond full scale, which the resampler's filter would carry past the largest float: they
+    // are held at a level no real recording's headroom reaches.
+    const auto sample = [](float value) {
+        constexpr float Loudest = 64.0f;
+        return std::isfinite(value) ? std::clamp(value, -Loudest, Loudest) : 0.0f;
+    };
     for (std::size_t f = 0; f < static_cast<std::size_t>(got); ++f) {
         stereo[2 * f] = sample(raw[f * channels]);
         stereo[2 * f + 1] = sample(raw[f * channels + (channels > 1 ? 1 : 0)]);

@@ -113,5 +113,34 @@ TEST_F(AudioFileLoaderTest, FloatSamplesThatAreNotNumbersBecomeSilence) {
     }
 }
 
+// A float file with values near the largest float (damage, or a file that is not sound) at a rate
+// that must be converted: the resampler's filter would carry them past the largest float into
+// values that are not numbers. They are held at 64 times full scale; the sound around them stays
+// as it was.
+TEST_F(AudioFileLoaderTest, FloatSamplesFarBeyondFullScaleAreHeldBeforeConversion) {
+    constexpr int rate = 11025;
+    std::vector<float> samples = Sine(441.0, rate, rate / 10, 1);
+    for (int i : {500, 501, 502})
+        samples[static_cast<std::size_t>(i)] = std::numeric_limits<float>::max();
+    samples[503] = -std::numeric_limits<float>::max();
+    const LoadedAudio loaded =
+        LoadAudioFile(write(QStringLiteral("loud.wav"), FloatWav(rate, samples)));
+    ASSERT_EQ(loaded.result, MciError::Ok);
+    ASSERT_FALSE(loaded.stereo.empty());
+    float loudest = 0.0f;
+    for (float sample : loaded.stereo) {
+        ASSERT_TRUE(std::isfinite(sample));
+        loudest = std::max(loudest, std::fabs(sample));
+    }
+    EXPECT_GT(loudest, 32.0f);
+    EXPECT_LT(loudest, 200.0f);
+    // Far from the damage (a quarter of the clip on, at the engine's rate) the sine is intact.
+    const std::size_t far = loaded.stereo.size() * 3 / 4 & ~std::size_t{1};
+    float farLoudest = 0.0f;
+    for (std::size_t i = far; i < far + 400; ++i)
+        farLoudest = std::max(farLoudest, std::fabs(loaded.stereo[i]));
+    EXPECT_NEAR(farLoudest, 0.5f, 0.1f);
+}
+
 } // namespace
 } // namespace orvante
