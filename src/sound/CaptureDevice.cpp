@@ -63,9 +63,9 @@ void CaptureDevice::collectLoop() {
         drainLocked(false);
         InputStream* input = m_input.load();
         if (input && !m_recording.load()) {
-            const qint64 stale = input->ring().available() - InputKeptFrames;
+            const qint64 stale = input->available() - InputKeptFrames;
             if (stale > 0)
-                input->ring().skip(stale);
+                input->skip(stale);
         }
     }
 }
@@ -93,7 +93,7 @@ qint64 CaptureDevice::inputReadyLocked(qint64 wanted, bool flush) {
     if (!settled || !offset)
         return overdue ? wanted : 0; // its place is not known yet
     const qint64 first = m_startFrame.load() + m_written + *offset;
-    const qint64 arrived = input->ring().writtenFrames() - first;
+    const qint64 arrived = input->framesIn() - first;
     if (arrived >= wanted || overdue)
         return wanted;
     return std::max<qint64>(arrived, 0);
@@ -107,16 +107,15 @@ void CaptureDevice::mixInputLocked(qint64 frames) {
     const auto offset = inputOffsetLocked(*input, &settled);
     if (!offset)
         return;
-    FloatRing& ring = input->ring();
     // The input frame that goes with m_block's first.
     const qint64 first = m_startFrame.load() + m_written + *offset;
-    if (ring.readFrames() < first)
-        ring.skip(first - ring.readFrames()); // came before its frame of the mix
-    if (ring.readFrames() < first)
+    if (input->framesOut() < first)
+        input->skip(first - input->framesOut()); // came before its frame of the mix
+    if (input->framesOut() < first)
         return; // not here yet: the mix goes without it
     // Frames let go before they were wanted leave silence in their place.
-    const qint64 gone = std::min(ring.readFrames() - first, frames);
-    const qint64 got = ring.read(m_inputBlock.data(), frames - gone);
+    const qint64 gone = std::min(input->framesOut() - first, frames);
+    const qint64 got = input->read(m_inputBlock.data(), frames - gone);
     float* to = m_block.data() + gone * AudioEngine::Channels;
     for (qint64 i = 0; i < got * AudioEngine::Channels; ++i)
         to[i] += m_inputBlock[static_cast<std::size_t>(i)];
@@ -328,7 +327,7 @@ qint64 CaptureDevice::estimateInputOffset(const InputStream& input, qint64 start
     const qint64 inputZero = input.clock().frameZeroNs();
     if (outputZero == ClockFit::Unknown || inputZero == ClockFit::Unknown) {
         // Nothing known of when either side runs: the input goes in as it comes.
-        return input.ring().writtenFrames() - startFrame;
+        return input.framesIn() - startFrame;
     }
     // A frame is heard a block after it is handed to the output; the input frame captured at
     // that moment is the one to go with it.

@@ -27,11 +27,26 @@ void ClockFit::observe(qint64 framesEnd, qint64 nowNs) {
         m_current = None;
         m_windowStart = nowNs;
     }
-    m_current = std::min(m_current, nowNs - framesToNs(static_cast<double>(framesEnd)));
+    const qint64 bound = nowNs - framesToNs(static_cast<double>(framesEnd));
+    if (nowNs - m_checkStart > CheckNs) {
+        const qint64 guess = std::min(m_current, m_previous);
+        if (m_checkBest != None && guess != None && m_checkBest - guess > ShiftNs) {
+            // The stream moved: the older bounds no longer hold.
+            m_previous = None;
+            m_current = m_checkBest;
+            m_windowStart = m_checkStart;
+        }
+        m_checkStart = nowNs;
+        m_checkBest = None;
+    }
+    m_checkBest = std::min(m_checkBest, bound);
+    m_current = std::min(m_current, bound);
     m_published.store(std::min(m_current, m_previous), std::memory_order_release);
 }
 
 void ClockFit::reset() {
+    m_checkStart = 0;
+    m_checkBest = None;
     m_windowStart = 0;
     m_lastNs = 0;
     m_current = None;

@@ -204,7 +204,7 @@ TEST_F(CaptureTest, OutsideInputIsRecordedWithTheMixOnlyWhileRecording) {
     auto& control = dynamic_cast<SoundMediaControl&>(media);
     InputStream input(AudioEngine::SampleRate);
     const std::vector<float> stale = Sine(990.0, 44100.0, 22050);
-    input.ring().write(stale.data(), 22050);
+    input.write(stale.data(), 22050);
     control.setCaptureInput(&input);
     RenderSeconds(sound, 0.2); // not recording: what came in before is let go
     command(QStringLiteral("open new type waveaudio alias capture"));
@@ -214,7 +214,7 @@ TEST_F(CaptureTest, OutsideInputIsRecordedWithTheMixOnlyWhileRecording) {
     RenderSeconds(sound, 0.1);
     // Offline nothing says when the input's frames were captured: they go in as they come.
     const std::vector<float> live = Sine(330.0, 44100.0, 22050);
-    input.ring().write(live.data(), 22050);
+    input.write(live.data(), 22050);
     RenderSeconds(sound, 0.6);
     const QString file = dir.filePath(QStringLiteral("input.wav"));
     ASSERT_EQ(command(QStringLiteral("save capture ") + QuoteMediaName(file)), MciError::Ok);
