@@ -7,7 +7,7 @@ namespace orvante {
 
 namespace {
 // Four seconds: the recording may wait a second for the input's place to be measured, and after
-// the machine stalled the device hands over what it captured meanwhile all at once.
+// the machine stalled the device hands over what it captured meanwhile faster than real time.
 constexpr qint64 RingFrames = AudioEngine::SampleRate * 4;
 // Small pieces, so that when each piece came says closely when its sound was captured.
 constexpr unsigned short DeviceBufferFrames = 256;

@@ -181,8 +181,8 @@ TEST_P(SoundInputAlignment, TheInputsCopyOfWhatTheProgramPlaysLinesUpWithTheMix)
     std::this_thread::sleep_for(3s); // both sides learn their timing
     // When the output runs out of sound during a take (a busy machine), what the sink played,
     // and so the input's copy, has gaps the mix does not have: the take is made again. On a busy
-    // machine the input's copy is also at times missing from a take as a whole (not yet
-    // explained); such a take is made again too, and the test fails when every take lacks it.
+    // machine the input's copy is also, rarely, missing from a take as a whole (a fault still
+    // looked for); such a take is made again too, and the test fails when every take lacks it.
     constexpr int Takes = 3;
     int underran = 0;
     int missing = 0;
