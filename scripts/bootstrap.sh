@@ -16,6 +16,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   appstream desktop-file-utils shared-mime-info
   dpkg-dev file lintian man-db
+  gdb
 )
 
 missing=()

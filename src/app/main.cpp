@@ -1,4 +1,5 @@
 #include "app/AppInfo.h"
+#include "app/BusAutolaunch.h"
 #include "app/ControlPanel.h"
 #include "app/ProgramWindow.h"
 #include "app/SingleInstance.h"
@@ -38,6 +39,9 @@ void printMessage(const StartOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread: a session bus that cannot exist is not looked for by forking.
+    AvoidFutileBusAutolaunch();
+
     // "orvante render ..." and "orvante export-midi ...": no window.
     if (const auto code = orvante::RunPlaybackCommandLine(argc, argv)) {
         return *code;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -50,6 +51,26 @@ void ProgramRun::killHard() {
 QByteArray ProgramRun::output() const {
     QFile log(m_logFile);
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+QByteArray ProgramRun::threadStacks() const {
+    if (!isRunning()) {
+        return QByteArrayLiteral("(the program has ended)\n");
+    }
+    const QString debugger = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (debugger.isEmpty()) {
+        return QByteArrayLiteral("(no debugger to show the program's threads)\n");
+    }
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(debugger, {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-p"),
+                         QString::number(pid()), QStringLiteral("-ex"),
+                         QStringLiteral("thread apply all bt 30")});
+    if (!gdb.waitForFinished(60000)) {
+        gdb.kill();
+        gdb.waitForFinished(5000);
+    }
+    return gdb.readAll();
 }
 
 } // namespace orvante::e2e

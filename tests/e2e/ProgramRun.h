@@ -34,6 +34,9 @@ public:
     bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
     int exitCode() const { return m_process.exitCode(); }
     QByteArray output() const;
+    // Where each of its threads stands now (for a run that hangs), from the debugger; a line
+    // saying why when that could not be taken.
+    QByteArray threadStacks() const;
 
 private:
     QProcess m_process;

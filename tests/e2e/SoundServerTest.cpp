@@ -368,7 +368,10 @@ TEST_P(ExitSignalTest, SignalEndsTheProgramCleanly) {
     QElapsedTimer clock;
     clock.start();
     ASSERT_EQ(::kill(static_cast<pid_t>(program.pid()), GetParam().signal), 0);
-    ASSERT_TRUE(program.waitForExit(kExitTimeoutMs)) << "the signal did not end the program";
+    ASSERT_TRUE(program.waitForExit(kExitTimeoutMs))
+        << "the signal did not end the program; its log:\n"
+        << program.output().toStdString() << "its threads:\n"
+        << program.threadStacks().toStdString();
     std::cout << "[ figures  ] ended " << clock.elapsed() << " ms after signal "
               << GetParam().signal << (GetParam().soundServer ? " (sound server)" : "") << '\n';
     EXPECT_TRUE(program.exitedNormally());

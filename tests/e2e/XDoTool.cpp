@@ -1,8 +1,10 @@
 #include "XDoTool.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <utility>
 
 namespace orvante::e2e {
@@ -47,16 +49,27 @@ QList<WindowId> XDoTool::visibleWindows(const QString& pattern) const {
 }
 
 std::optional<WindowId> XDoTool::waitForWindow(const QString& pattern, int timeoutMs) const {
-    const auto found =
-        run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-             QStringLiteral("--limit"), QStringLiteral("1"), QStringLiteral("--name"), pattern},
-            timeoutMs);
-    if (!found) {
-        return std::nullopt;
+    // A search can end early with an error when a window it looks at goes away meanwhile (a
+    // start window closing): it is searched again until the time is up.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const int left = timeoutMs - static_cast<int>(clock.elapsed());
+        if (left <= 0) {
+            return std::nullopt;
+        }
+        const auto found = run({QStringLiteral("search"), QStringLiteral("--sync"),
+                                QStringLiteral("--onlyvisible"), QStringLiteral("--limit"),
+                                QStringLiteral("1"), QStringLiteral("--name"), pattern},
+                               left);
+        bool ok = false;
+        const WindowId id =
+            found ? found->section(QLatin1Char('\n'), 0, 0).trimmed().toULong(&ok) : 0;
+        if (ok) {
+            return id;
+        }
+        QThread::msleep(100);
     }
-    bool ok = false;
-    const WindowId id = found->section(QLatin1Char('\n'), 0, 0).trimmed().toULong(&ok);
-    return ok ? std::optional<WindowId>(id) : std::nullopt;
 }
 
 std::optional<QRect> XDoTool::geometry(WindowId window) const {
