@@ -79,6 +79,10 @@ SynthSource::SynthSource(const QStringList& soundFontCandidates, Use use)
         m_problem = QStringLiteral("The built-in synthesizer could not start.");
         return;
     }
+    // The library's effect lines can start out holding whatever was in memory before (a second
+    // synthesizer in one run once began with an endless full-scale signal): cleared before the
+    // first sound.
+    fluid_synth_system_reset(m_synth);
     const QString path = FindSoundFont(soundFontCandidates);
     if (path.isEmpty()) {
         m_problem = QStringLiteral("No General MIDI SoundFont found (looked for %1).")
@@ -233,10 +237,22 @@ void SynthSource::render(float* stereo, int frames) {
     fluid_synth_write_float(m_synth, frames, scratch, 0, 2, scratch, 1, 2);
     m_synthFrame += frames;
     float loudest = 0.0f;
+    bool numbers = true;
     for (int i = 0; i < frames * AudioEngine::Channels; ++i) {
-        stereo[i] += scratch[i];
+        numbers = numbers && std::isfinite(scratch[i]);
         loudest = std::max(loudest, std::fabs(scratch[i]));
     }
+    if (!numbers) {
+        // A sample that is no number would reach the speakers as a full-scale signal, and the
+        // library's effects would keep it for ever: the block is dropped and the synthesizer
+        // starts afresh (its sounding notes and chosen instruments with it).
+        m_brokenBlocks.fetch_add(1, std::memory_order_relaxed);
+        fluid_synth_system_reset(m_synth);
+        m_quietFrames = 0;
+        return;
+    }
+    for (int i = 0; i < frames * AudioEngine::Channels; ++i)
+        stereo[i] += scratch[i];
     m_quietFrames = loudest < QuietLevel ? m_quietFrames + frames : 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     // smallest step of a 16-bit sample for a while; it is not called at all while asleep, and the
     // next message due wakes it in step with the engine's frames.
     bool isAsleep() const { return m_asleep; }
+    // Blocks the library rendered with samples that were no number, dropped (see render()).
+    qint64 brokenBlocks() const { return m_brokenBlocks.load(std::memory_order_relaxed); }
     // Audio thread: asleep with no message waiting.
     bool isIdle() const override;
 
@@ -88,6 +91,7 @@ private:
     bool m_asleep = false;
     qint64 m_synthFrame = 0;  // the engine frame the synthesizer's next output frame belongs to
     qint64 m_quietFrames = 0; // frames of output below the quiet level since the last sound
+    std::atomic<qint64> m_brokenBlocks{0};
 };
 
 } // namespace orvante

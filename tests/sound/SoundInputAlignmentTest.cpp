@@ -3,6 +3,7 @@
 #include "media/MediaPlayer.h"
 #include "sound/AudioEngine.h"
 #include "sound/SoundSystem.h"
+#include "sound/SynthSource.h"
 #include "support/MonitorRecording.h"
 #include "support/PulseServer.h"
 #include "support/SignalAnalysis.h"
@@ -41,8 +42,9 @@ std::vector<float> NoiseBurst() {
 }
 
 // Where the copies of `burst` lie in `take` (mono), as found by cross-correlation: the
-// strongest, and the next strongest not beside it; each with its height,
-// 1 for one whole copy.
+// strongest, and the next strongest at any other lag; each with its height, 1 for one whole
+// copy. The burst is white noise, so a copy stands out at its own lag only: two copies a frame
+// apart are two peaks side by side, not one.
 struct Copies {
     long first = 0;
     double firstHeight = 0;
@@ -71,8 +73,7 @@ Copies FindCopies(const std::vector<float>& take, const std::vector<float>& burs
         }
     }
     for (std::size_t lag = 0; lag < correlation.size(); ++lag) {
-        if (std::labs(static_cast<long>(lag) - copies.first) > 1 &&
-            correlation[lag] > copies.secondHeight) {
+        if (static_cast<long>(lag) != copies.first && correlation[lag] > copies.secondHeight) {
             copies.secondHeight = correlation[lag];
             copies.second = static_cast<long>(lag);
         }
@@ -180,9 +181,8 @@ TEST_P(SoundInputAlignment, TheInputsCopyOfWhatTheProgramPlaysLinesUpWithTheMix)
     ASSERT_TRUE(sound.setInputCaptureEnabled(true));
     std::this_thread::sleep_for(3s); // both sides learn their timing
     // When the output runs out of sound during a take (a busy machine), what the sink played,
-    // and so the input's copy, has gaps the mix does not have: the take is made again. On a busy
-    // machine the input's copy is also, rarely, missing from a take as a whole (a fault still
-    // looked for); such a take is made again too, and the test fails when every take lacks it.
+    // and so the input's copy, has gaps the mix does not have: the take is made again. A take
+    // without the input's copy is made again too, and the test fails when every take lacks it.
     constexpr int Takes = 3;
     int underran = 0;
     int missing = 0;
@@ -215,6 +215,8 @@ TEST_P(SoundInputAlignment, TheInputsCopyOfWhatTheProgramPlaysLinesUpWithTheMix)
         GTEST_SKIP() << "the sound output ran out of sound in each of " << Takes
                      << " takes: the machine is too busy to compare the copies";
     EXPECT_LT(underran + missing, Takes) << "the input's copy is missing";
+    // Nothing the synthesizer rendered had to be dropped as no number.
+    EXPECT_EQ(sound.synth().brokenBlocks(), 0);
     sound.setInputCaptureEnabled(false);
 }
 
