@@ -1,28 +1,17 @@
 #include "app/BusAutolaunch.h"
 
+#include <QStandardPaths>
 #include <cstdlib>
-#include <sstream>
 #include <unistd.h>
 
 namespace orvante {
 
 namespace {
 
-bool isExecutable(const std::string& path) {
-    return ::access(path.c_str(), X_OK) == 0;
-}
-
 // Where the message-bus library looks for its launcher: its own folder, then the search path.
 bool launcherInstalled() {
-    if (isExecutable("/usr/bin/dbus-launch"))
-        return true;
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        if (!folder.empty() && isExecutable(folder + "/dbus-launch"))
-            return true;
-    }
-    return false;
+    return ::access("/usr/bin/dbus-launch", X_OK) == 0 ||
+           !QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty();
 }
 
 bool userBusExists() {
