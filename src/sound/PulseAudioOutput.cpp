@@ -1,8 +1,8 @@
 #include "sound/PulseAudioOutput.h"
 
 #include "sound/ClockFit.h"
+#include "sound/PulseServerProbe.h"
 
-#include <QFileInfo>
 #include <chrono>
 #include <pthread.h>
 #include <pulse/pulseaudio.h>
@@ -31,19 +31,6 @@ long long nowNs() {
     return ClockFit::nowNs();
 }
 
-// Whether a PulseAudio server is worth trying: one is named or its socket is where clients
-// look, and no other kind of sound output was chosen explicitly.
-bool MayServerExist() {
-    const QString driver = qEnvironmentVariable("SDL_AUDIODRIVER");
-    if (!driver.isEmpty() && driver != QStringLiteral("pulseaudio") &&
-        driver != QStringLiteral("pulse"))
-        return false;
-    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/pulse/native"));
-}
-
 void unref(pa_operation* operation) {
     if (operation)
         pa_operation_unref(operation);
@@ -60,7 +47,7 @@ void raiseThreadPriority() {
 } // namespace
 
 std::unique_ptr<PulseAudioOutput> PulseAudioOutput::open(AudioEngine& engine) {
-    if (!MayServerExist())
+    if (!PulseServerMayExist())
         return nullptr;
     std::unique_ptr<PulseAudioOutput> output(new PulseAudioOutput(engine));
     if (!output->connect())

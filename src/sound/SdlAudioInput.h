@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/InputStream.h"
+#include "sound/InputDevice.h"
 
 #include <memory>
 
@@ -8,18 +8,16 @@ namespace orvante {
 
 // The system's default sound input (SDL2 audio capture) feeding a stream of engine-rate stereo,
 // each piece stamped with when it came.
-class SdlAudioInput {
+class SdlAudioInput : public InputDevice {
 public:
     // Null when no real input device opens. Can block for a moment: not on the window's or the
     // audio thread.
     static std::unique_ptr<SdlAudioInput> open();
     // Whether a default input exists (as slow as open()).
     static bool exists();
-    ~SdlAudioInput();
-    SdlAudioInput(const SdlAudioInput&) = delete;
-    SdlAudioInput& operator=(const SdlAudioInput&) = delete;
+    ~SdlAudioInput() override;
 
-    InputStream& stream() { return m_stream; }
+    InputStream& stream() override { return m_stream; }
 
 private:
     SdlAudioInput();

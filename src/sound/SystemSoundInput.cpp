@@ -1,6 +1,7 @@
 #include "sound/SystemSoundInput.h"
 
 #include "sound/AudioEngine.h"
+#include "sound/PulseAudioInput.h"
 #include "sound/SdlAudioInput.h"
 #include "sound/ServerLatency.h"
 
@@ -15,6 +16,14 @@ namespace {
 // Often enough that a moment in which the output fell behind is soon seen.
 constexpr auto MeasureInterval = std::chrono::milliseconds(100);
 constexpr std::size_t MeasureTries = 3;
+
+// The desktop's sound server when it answers: read straight from it, nothing it captures is lost
+// after a stall. Else the audio library's default capture device.
+std::unique_ptr<InputDevice> OpenDefaultInput() {
+    if (auto input = PulseAudioInput::open())
+        return input;
+    return SdlAudioInput::open();
+}
 } // namespace
 
 SystemSoundInput::SystemSoundInput(AudioEngine& engine, Attach attach)
@@ -70,7 +79,7 @@ void SystemSoundInput::run() {
 void SystemSoundInput::findDevice(Answer answer) {
     post([this, answer = std::move(answer)] {
         // An input already open is there, and asking the library again would not be cheaper.
-        answer(isRecorded() || SdlAudioInput::exists());
+        answer(isRecorded() || PulseAudioInput::open() != nullptr || SdlAudioInput::exists());
     });
 }
 
@@ -90,7 +99,7 @@ bool SystemSoundInput::setRecordedNow(bool recorded) {
         m_input.reset();
         return false;
     }
-    m_input = SdlAudioInput::open();
+    m_input = OpenDefaultInput();
     if (!m_input)
         return false;
     m_attach(&m_input->stream());

@@ -16,7 +16,7 @@ namespace orvante {
 
 class AudioEngine;
 class InputStream;
-class SdlAudioInput;
+class InputDevice;
 class ServerLatency;
 
 // The system's default sound input, opened and closed on a thread of its own (the sound server
@@ -46,7 +46,7 @@ private:
 
     AudioEngine& m_engine;
     Attach m_attach;
-    std::unique_ptr<SdlAudioInput> m_input;     // the worker's (or under m_switchMutex)
+    std::unique_ptr<InputDevice> m_input;       // the worker's (or under m_switchMutex)
     std::unique_ptr<ServerLatency> m_server;    // under m_switchMutex
     PlacementFilter m_placements;               // under m_switchMutex
     mutable std::recursive_mutex m_switchMutex; // guards m_input

@@ -1,0 +1,143 @@
+#include "sound/PulseAudioInput.h"
+
+#include "sound/AudioEngine.h"
+#include "sound/PulseServerProbe.h"
+
+#include <pulse/pulseaudio.h>
+#include <vector>
+
+namespace orvante {
+
+namespace {
+
+constexpr int FrameBytes = static_cast<int>(sizeof(float)) * AudioEngine::Channels;
+constexpr pa_sample_spec kSampleFormat{PA_SAMPLE_FLOAT32NE, AudioEngine::SampleRate,
+                                       AudioEngine::Channels};
+// Four seconds, here and on the server: the recording may wait a second for the input's place
+// to be measured, and a stalled program finds what was captured meanwhile still there.
+constexpr qint64 RingFrames = AudioEngine::SampleRate * 4;
+// Small pieces, so that when each piece came says closely when its sound was captured.
+constexpr std::uint32_t FragmentFrames = 256;
+
+} // namespace
+
+PulseAudioInput::PulseAudioInput() : m_stream(RingFrames) {}
+
+std::unique_ptr<PulseAudioInput> PulseAudioInput::open() {
+    if (!PulseServerMayExist())
+        return nullptr;
+    std::unique_ptr<PulseAudioInput> input(new PulseAudioInput());
+    if (!input->connect())
+        return nullptr;
+    return input;
+}
+
+bool PulseAudioInput::connect() {
+    m_mainloop = pa_threaded_mainloop_new();
+    if (!m_mainloop)
+        return false;
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "ORVANTE");
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "production");
+    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_mainloop), "ORVANTE",
+                                             properties);
+    pa_proplist_free(properties);
+    if (!m_context)
+        return false;
+    pa_context_set_state_callback(m_context, &PulseAudioInput::onContextState, this);
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+        pa_threaded_mainloop_start(m_mainloop) < 0)
+        return false;
+
+    pa_threaded_mainloop_lock(m_mainloop);
+    pa_context_state_t state;
+    while ((state = pa_context_get_state(m_context)) != PA_CONTEXT_READY &&
+           PA_CONTEXT_IS_GOOD(state))
+        pa_threaded_mainloop_wait(m_mainloop);
+    bool ready = state == PA_CONTEXT_READY;
+    if (ready)
+        m_record = pa_stream_new(m_context, "Recording", &kSampleFormat, nullptr);
+    if (m_record) {
+        pa_buffer_attr buffer{};
+        buffer.maxlength = static_cast<std::uint32_t>(RingFrames * FrameBytes);
+        buffer.tlength = static_cast<std::uint32_t>(-1);
+        buffer.prebuf = static_cast<std::uint32_t>(-1);
+        buffer.minreq = static_cast<std::uint32_t>(-1);
+        buffer.fragsize = FragmentFrames * FrameBytes;
+        pa_stream_set_state_callback(m_record, &PulseAudioInput::onStreamState, this);
+        pa_stream_set_read_callback(m_record, &PulseAudioInput::onRead, this);
+        ready = pa_stream_connect_record(m_record, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY) == 0;
+        pa_stream_state_t streamState;
+        while (ready && (streamState = pa_stream_get_state(m_record)) != PA_STREAM_READY) {
+            if (!PA_STREAM_IS_GOOD(streamState))
+                ready = false;
+            else
+                pa_threaded_mainloop_wait(m_mainloop);
+        }
+    }
+    if (ready) {
+        // The newest frame of a piece waited for nothing; the piece as a whole was the server's
+        // fragment before it was handed over.
+        const pa_buffer_attr* granted = pa_stream_get_buffer_attr(m_record);
+        m_stream.setLatencyFrames(granted ? granted->fragsize / FrameBytes : FragmentFrames);
+    }
+    pa_threaded_mainloop_unlock(m_mainloop);
+    return ready;
+}
+
+PulseAudioInput::~PulseAudioInput() {
+    if (!m_mainloop)
+        return;
+    pa_threaded_mainloop_lock(m_mainloop);
+    if (m_record) {
+        pa_stream_set_read_callback(m_record, nullptr, nullptr);
+        pa_stream_set_state_callback(m_record, nullptr, nullptr);
+        pa_stream_disconnect(m_record);
+        pa_stream_unref(m_record);
+    }
+    if (m_context) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+    }
+    pa_threaded_mainloop_unlock(m_mainloop);
+    pa_threaded_mainloop_stop(m_mainloop);
+    pa_threaded_mainloop_free(m_mainloop);
+}
+
+void PulseAudioInput::onContextState(pa_context* /*context*/, void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseAudioInput*>(self)->m_mainloop, 0);
+}
+
+void PulseAudioInput::onStreamState(pa_stream* /*stream*/, void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseAudioInput*>(self)->m_mainloop, 0);
+}
+
+void PulseAudioInput::onRead(pa_stream* /*stream*/, std::size_t /*bytes*/, void* self) {
+    static_cast<PulseAudioInput*>(self)->read();
+}
+
+void PulseAudioInput::read() {
+    // Everything there is, not only the piece announced: after a stall the backlog goes into
+    // the stream at once. Every piece counts as come now; ClockFit keeps the earliest-looking
+    // times, so a backlog's lateness does not move the input's clock.
+    const qint64 nowNs = ClockFit::nowNs();
+    std::vector<float> silence;
+    for (;;) {
+        const void* data = nullptr;
+        std::size_t bytes = 0;
+        if (pa_stream_peek(m_record, &data, &bytes) < 0 || bytes == 0)
+            return;
+        const auto frames = static_cast<qint64>(bytes / FrameBytes);
+        if (data) {
+            m_stream.push(static_cast<const float*>(data), frames, nowNs);
+        } else {
+            // A hole the server left: silence in its place, so later frames keep theirs.
+            silence.assign(static_cast<std::size_t>(frames) * AudioEngine::Channels, 0.0f);
+            m_stream.push(silence.data(), frames, nowNs);
+        }
+        pa_stream_drop(m_record);
+    }
+}
+
+} // namespace orvante

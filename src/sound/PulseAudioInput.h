@@ -1,0 +1,43 @@
+#pragma once
+
+#include "sound/InputDevice.h"
+
+#include <memory>
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace orvante {
+
+// The default source of a PulseAudio (or PipeWire-Pulse) sound server, recorded on the client
+// library's own thread into a stream of engine-rate stereo, each piece stamped with when it came.
+//
+// Everything the server holds for the stream is read the moment it is told of it, and the
+// server is asked to keep seconds of sound for it: after the program stalled, the backlog comes
+// in at once and whole, so no frame is lost and none shifts what follows.
+class PulseAudioInput : public InputDevice {
+public:
+    // Null when no sound server answers or it has no default source. Can block for a moment: not
+    // on the window's or the audio thread.
+    static std::unique_ptr<PulseAudioInput> open();
+    ~PulseAudioInput() override;
+
+    InputStream& stream() override { return m_stream; }
+
+private:
+    PulseAudioInput();
+    bool connect();
+
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    static void onRead(pa_stream* stream, std::size_t bytes, void* self);
+    void read();
+
+    InputStream m_stream;
+    pa_threaded_mainloop* m_mainloop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_record = nullptr;
+};
+
+} // namespace orvante
