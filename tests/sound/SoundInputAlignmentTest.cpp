@@ -9,6 +9,7 @@
 #include "support/SignalAnalysis.h"
 #include "support/WavFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <signal.h>
 #include <thread>
 
 namespace orvante {
@@ -29,6 +31,8 @@ using namespace std::chrono_literals;
 
 constexpr int Rate = AudioEngine::SampleRate;
 constexpr std::size_t BurstFrames = Rate / 20;
+// Printed once the input is on, for a test that stops this one for a moment then.
+constexpr const char* InputOnMark = "the input is on";
 
 // A burst of white noise: its copies in a take stand out sharply in a cross-correlation.
 std::vector<float> NoiseBurst() {
@@ -179,6 +183,8 @@ TEST_P(SoundInputAlignment, TheInputsCopyOfWhatTheProgramPlaysLinesUpWithTheMix)
     EXPECT_LT(once.secondHeight, 0.2);
 
     ASSERT_TRUE(sound.setInputCaptureEnabled(true));
+    std::printf("%s\n", InputOnMark);
+    std::fflush(stdout);
     std::this_thread::sleep_for(3s); // both sides learn their timing
     // When the output runs out of sound during a take (a busy machine), what the sink played,
     // and so the input's copy, has gaps the mix does not have: the take is made again. A take
@@ -228,6 +234,40 @@ INSTANTIATE_TEST_SUITE_P(SoundInput, SoundInputAlignment, ::testing::Values("", 
                              return *latency.param ? std::string("Desktop") + latency.param + "ms"
                                                    : std::string("OwnPieces");
                          });
+
+// A program stalled for a moment (a busy machine, or stopped) finds what its input captured
+// meanwhile still there, and the takes after it line up as before: the test above runs in a
+// process of its own, stopped for a second and a half while it learns its timing, half a second
+// before its first take.
+TEST(SoundInputAfterAStall, TheTakesAfterItStillLineUp) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=SoundInput/SoundInputAlignment.*/OwnPieces")});
+    ASSERT_TRUE(child.waitForStarted()) << child.errorString().toStdString();
+    QByteArray output;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!output.contains(InputOnMark) && child.state() == QProcess::Running &&
+           std::chrono::steady_clock::now() < deadline) {
+        child.waitForReadyRead(200);
+        output += child.readAll();
+    }
+    ASSERT_TRUE(output.contains(InputOnMark)) << output.toStdString();
+    std::this_thread::sleep_for(1s);
+    const auto pid = static_cast<pid_t>(child.processId());
+    ::kill(pid, SIGSTOP);
+    std::this_thread::sleep_for(1500ms);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(child.waitForFinished(120000)) << output.toStdString();
+    output += child.readAll();
+    std::printf("%s", output.constData());
+    if (output.contains("[  SKIPPED ]"))
+        GTEST_SKIP() << "the alignment test was skipped after the stall";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    // Not a single take after the stall without the input's copy.
+    EXPECT_FALSE(output.contains("copy is missing"));
+}
 
 } // namespace
 } // namespace orvante
