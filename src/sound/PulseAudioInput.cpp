@@ -33,31 +33,12 @@ std::unique_ptr<PulseAudioInput> PulseAudioInput::open() {
 }
 
 bool PulseAudioInput::connect() {
-    m_mainloop = pa_threaded_mainloop_new();
-    if (!m_mainloop)
+    if (!m_client.connect("production"))
         return false;
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "ORVANTE");
-    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "production");
-    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_mainloop), "ORVANTE",
-                                             properties);
-    pa_proplist_free(properties);
-    if (!m_context)
-        return false;
-    pa_context_set_state_callback(m_context, &PulseAudioInput::onContextState, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-        pa_threaded_mainloop_start(m_mainloop) < 0)
-        return false;
-
-    pa_threaded_mainloop_lock(m_mainloop);
-    pa_context_state_t state;
-    while ((state = pa_context_get_state(m_context)) != PA_CONTEXT_READY &&
-           PA_CONTEXT_IS_GOOD(state))
-        pa_threaded_mainloop_wait(m_mainloop);
-    bool ready = state == PA_CONTEXT_READY;
-    if (ready)
-        m_record = pa_stream_new(m_context, "Recording", &kSampleFormat, nullptr);
-    if (m_record) {
+    m_client.lock();
+    m_record = pa_stream_new(m_client.context(), "Recording", &kSampleFormat, nullptr);
+    bool ready = m_record != nullptr;
+    if (ready) {
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(RingFrames * FrameBytes);
         buffer.tlength = static_cast<std::uint32_t>(-1);
@@ -66,14 +47,9 @@ bool PulseAudioInput::connect() {
         buffer.fragsize = FragmentFrames * FrameBytes;
         pa_stream_set_state_callback(m_record, &PulseAudioInput::onStreamState, this);
         pa_stream_set_read_callback(m_record, &PulseAudioInput::onRead, this);
-        ready = pa_stream_connect_record(m_record, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY) == 0;
-        pa_stream_state_t streamState;
-        while (ready && (streamState = pa_stream_get_state(m_record)) != PA_STREAM_READY) {
-            if (!PA_STREAM_IS_GOOD(streamState))
-                ready = false;
-            else
-                pa_threaded_mainloop_wait(m_mainloop);
-        }
+        ready =
+            pa_stream_connect_record(m_record, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY) == 0 &&
+            m_client.waitForStream(m_record);
     }
     if (ready) {
         // The newest frame of a piece waited for nothing; the piece as a whole was the server's
@@ -81,36 +57,24 @@ bool PulseAudioInput::connect() {
         const pa_buffer_attr* granted = pa_stream_get_buffer_attr(m_record);
         m_stream.setLatencyFrames(granted ? granted->fragsize / FrameBytes : FragmentFrames);
     }
-    pa_threaded_mainloop_unlock(m_mainloop);
+    m_client.unlock();
     return ready;
 }
 
 PulseAudioInput::~PulseAudioInput() {
-    if (!m_mainloop)
-        return;
-    pa_threaded_mainloop_lock(m_mainloop);
     if (m_record) {
+        m_client.lock();
         pa_stream_set_read_callback(m_record, nullptr, nullptr);
         pa_stream_set_state_callback(m_record, nullptr, nullptr);
         pa_stream_disconnect(m_record);
         pa_stream_unref(m_record);
+        m_client.unlock();
     }
-    if (m_context) {
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
-    }
-    pa_threaded_mainloop_unlock(m_mainloop);
-    pa_threaded_mainloop_stop(m_mainloop);
-    pa_threaded_mainloop_free(m_mainloop);
-}
-
-void PulseAudioInput::onContextState(pa_context* /*context*/, void* self) {
-    pa_threaded_mainloop_signal(static_cast<PulseAudioInput*>(self)->m_mainloop, 0);
+    m_client.stop();
 }
 
 void PulseAudioInput::onStreamState(pa_stream* /*stream*/, void* self) {
-    pa_threaded_mainloop_signal(static_cast<PulseAudioInput*>(self)->m_mainloop, 0);
+    static_cast<PulseAudioInput*>(self)->m_client.signal();
 }
 
 void PulseAudioInput::onRead(pa_stream* /*stream*/, std::size_t /*bytes*/, void* self) {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "sound/InputDevice.h"
+#include "sound/PulseClient.h"
 
 #include <memory>
 
-struct pa_context;
 struct pa_stream;
-struct pa_threaded_mainloop;
 
 namespace orvante {
 
@@ -29,14 +28,12 @@ private:
     PulseAudioInput();
     bool connect();
 
-    static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onRead(pa_stream* stream, std::size_t bytes, void* self);
     void read();
 
     InputStream m_stream;
-    pa_threaded_mainloop* m_mainloop = nullptr;
-    pa_context* m_context = nullptr;
+    PulseClient m_client;
     pa_stream* m_record = nullptr;
 };
 

@@ -59,31 +59,12 @@ PulseAudioOutput::PulseAudioOutput(AudioEngine& engine) : m_engine(engine) {}
 
 bool PulseAudioOutput::connect() {
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    m_mainloop = pa_threaded_mainloop_new();
-    if (m_wakeFd < 0 || !m_mainloop)
+    if (m_wakeFd < 0 || !m_client.connect("music"))
         return false;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_mainloop);
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "ORVANTE");
-    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
-    m_context = pa_context_new_with_proplist(api, "ORVANTE", properties);
-    pa_proplist_free(properties);
-    if (!m_context)
-        return false;
-    pa_context_set_state_callback(m_context, &PulseAudioOutput::onContextState, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-        pa_threaded_mainloop_start(m_mainloop) < 0)
-        return false;
-
-    pa_threaded_mainloop_lock(m_mainloop);
-    pa_context_state_t state;
-    while ((state = pa_context_get_state(m_context)) != PA_CONTEXT_READY &&
-           PA_CONTEXT_IS_GOOD(state))
-        pa_threaded_mainloop_wait(m_mainloop);
-    bool ready = state == PA_CONTEXT_READY;
-    if (ready)
-        m_stream = pa_stream_new(m_context, "Playback", &kSampleFormat, nullptr);
-    if (m_stream) {
+    m_client.lock();
+    m_stream = pa_stream_new(m_client.context(), "Playback", &kSampleFormat, nullptr);
+    bool ready = m_stream != nullptr;
+    if (ready) {
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
         buffer.tlength = TargetBytes;
@@ -99,74 +80,52 @@ bool PulseAudioOutput::connect() {
         const auto flags =
             static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
         ready =
-            pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) == 0;
-        pa_stream_state_t streamState;
-        while (ready && (streamState = pa_stream_get_state(m_stream)) != PA_STREAM_READY) {
-            if (!PA_STREAM_IS_GOOD(streamState))
-                ready = false;
-            else
-                pa_threaded_mainloop_wait(m_mainloop);
-        }
+            pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) == 0 &&
+            m_client.waitForStream(m_stream);
     }
     if (ready) {
         m_name = QStringLiteral("%1 (pulseaudio)")
                      .arg(QString::fromUtf8(pa_stream_get_device_name(m_stream)));
-        m_wakeEvent =
-            api->io_new(api, m_wakeFd, PA_IO_EVENT_INPUT, &PulseAudioOutput::onWakeEvent, this);
+        m_wakeEvent = m_client.api()->io_new(m_client.api(), m_wakeFd, PA_IO_EVENT_INPUT,
+                                             &PulseAudioOutput::onWakeEvent, this);
         m_lastRequestNs.store(nowNs());
         m_engine.setIdlePuller(this);
     }
-    pa_threaded_mainloop_unlock(m_mainloop);
+    m_client.unlock();
     return ready;
 }
 
 PulseAudioOutput::~PulseAudioOutput() {
-    if (m_mainloop) {
-        pa_threaded_mainloop_lock(m_mainloop);
-        if (m_stream) {
-            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-            pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
-            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-            pa_stream_disconnect(m_stream);
-            pa_stream_unref(m_stream);
-        }
-        if (m_wakeEvent) {
-            pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_mainloop);
-            api->io_free(m_wakeEvent);
-        }
-        if (m_context) {
-            pa_context_set_state_callback(m_context, nullptr, nullptr);
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
-        }
-        pa_threaded_mainloop_unlock(m_mainloop);
-        pa_threaded_mainloop_stop(m_mainloop);
-        // Not pulling any more: the engine's clock is no longer this output's.
-        if (m_wakeEvent)
-            m_engine.setIdlePuller(nullptr);
-        pa_threaded_mainloop_free(m_mainloop);
+    m_client.lock();
+    if (m_stream) {
+        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
     }
+    if (m_wakeEvent)
+        m_client.api()->io_free(m_wakeEvent);
+    m_client.unlock();
+    m_client.stop();
+    // Not pulling any more: the engine's clock is no longer this output's.
+    if (m_wakeEvent)
+        m_engine.setIdlePuller(nullptr);
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
 }
 
 bool PulseAudioOutput::isLost() const {
-    return m_lost.load() || (!m_paused.load() &&
-                             nowNs() - m_lastRequestNs.load(std::memory_order_relaxed) > StallNs);
-}
-
-void PulseAudioOutput::onContextState(pa_context* context, void* self) {
-    auto* output = static_cast<PulseAudioOutput*>(self);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-        output->m_lost.store(true);
-    pa_threaded_mainloop_signal(output->m_mainloop, 0);
+    return m_lost.load() || m_client.isLost() ||
+           (!m_paused.load() &&
+            nowNs() - m_lastRequestNs.load(std::memory_order_relaxed) > StallNs);
 }
 
 void PulseAudioOutput::onStreamState(pa_stream* stream, void* self) {
     auto* output = static_cast<PulseAudioOutput*>(self);
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         output->m_lost.store(true);
-    pa_threaded_mainloop_signal(output->m_mainloop, 0);
+    output->m_client.signal();
 }
 
 void PulseAudioOutput::onUnderflow(pa_stream* /*stream*/, void* self) {

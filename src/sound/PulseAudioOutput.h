@@ -2,14 +2,13 @@
 
 #include "sound/AudioEngine.h"
 #include "sound/AudioOutput.h"
+#include "sound/PulseClient.h"
 
 #include <atomic>
 #include <memory>
 #include <pulse/mainloop-api.h>
 
-struct pa_context;
 struct pa_stream;
-struct pa_threaded_mainloop;
 
 namespace orvante {
 
@@ -45,7 +44,6 @@ private:
     explicit PulseAudioOutput(AudioEngine& engine);
     bool connect();
 
-    static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
     static void onUnderflow(pa_stream* stream, void* self);
@@ -63,8 +61,7 @@ private:
 
     AudioEngine& m_engine;
     QString m_name;
-    pa_threaded_mainloop* m_mainloop = nullptr;
-    pa_context* m_context = nullptr;
+    PulseClient m_client;
     pa_stream* m_stream = nullptr;
     pa_io_event* m_wakeEvent = nullptr;
     int m_wakeFd = -1;

@@ -1,0 +1,87 @@
+#include "sound/PulseClient.h"
+
+#include <pulse/pulseaudio.h>
+
+namespace orvante {
+
+PulseClient::~PulseClient() {
+    stop();
+}
+
+bool PulseClient::connect(const char* role) {
+    m_mainloop = pa_threaded_mainloop_new();
+    if (!m_mainloop)
+        return false;
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "ORVANTE");
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, role);
+    m_context = pa_context_new_with_proplist(api(), "ORVANTE", properties);
+    pa_proplist_free(properties);
+    if (!m_context)
+        return false;
+    pa_context_set_state_callback(m_context, &PulseClient::onContextState, this);
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+        pa_threaded_mainloop_start(m_mainloop) < 0)
+        return false;
+    lock();
+    pa_context_state_t state;
+    while ((state = pa_context_get_state(m_context)) != PA_CONTEXT_READY &&
+           PA_CONTEXT_IS_GOOD(state))
+        pa_threaded_mainloop_wait(m_mainloop);
+    unlock();
+    return state == PA_CONTEXT_READY;
+}
+
+bool PulseClient::waitForStream(pa_stream* stream) {
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_READY)
+            return true;
+        if (!PA_STREAM_IS_GOOD(state))
+            return false;
+        pa_threaded_mainloop_wait(m_mainloop);
+    }
+}
+
+void PulseClient::stop() {
+    if (!m_mainloop)
+        return;
+    if (m_context) {
+        lock();
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+        unlock();
+    }
+    pa_threaded_mainloop_stop(m_mainloop);
+    pa_threaded_mainloop_free(m_mainloop);
+    m_mainloop = nullptr;
+}
+
+void PulseClient::lock() {
+    if (m_mainloop)
+        pa_threaded_mainloop_lock(m_mainloop);
+}
+
+void PulseClient::unlock() {
+    if (m_mainloop)
+        pa_threaded_mainloop_unlock(m_mainloop);
+}
+
+void PulseClient::signal() {
+    pa_threaded_mainloop_signal(m_mainloop, 0);
+}
+
+pa_mainloop_api* PulseClient::api() const {
+    return pa_threaded_mainloop_get_api(m_mainloop);
+}
+
+void PulseClient::onContextState(pa_context* context, void* self) {
+    auto* client = static_cast<PulseClient*>(self);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        client->m_lost.store(true);
+    client->signal();
+}
+
+} // namespace orvante

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+
+struct pa_context;
+struct pa_mainloop_api;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace orvante {
+
+// A connection to the desktop's PulseAudio (or PipeWire-Pulse) sound server with the client
+// library's own thread, for one stream of this program. Its callbacks run on that thread, under
+// its lock; everything else that touches the connection or its streams holds the lock.
+class PulseClient {
+public:
+    PulseClient() = default;
+    ~PulseClient(); // stop()
+    PulseClient(const PulseClient&) = delete;
+    PulseClient& operator=(const PulseClient&) = delete;
+
+    // Connects and starts the thread; `role` is the media role the desktop sees. False when no
+    // server answers. Can block for a moment.
+    bool connect(const char* role);
+    // Waits, under the lock, until `stream` (connected just now) is ready or has failed.
+    bool waitForStream(pa_stream* stream);
+    // Ends the connection and the thread: no callback comes after it. The streams are
+    // disconnected (under the lock) before.
+    void stop();
+
+    // Nothing to lock before connect() made the thread.
+    void lock();
+    void unlock();
+    // Wakes waitForStream (from a stream's state callback).
+    void signal();
+
+    pa_context* context() const { return m_context; }
+    pa_mainloop_api* api() const;
+    // The server went away.
+    bool isLost() const { return m_lost.load(); }
+
+private:
+    static void onContextState(pa_context* context, void* self);
+
+    pa_threaded_mainloop* m_mainloop = nullptr;
+    pa_context* m_context = nullptr;
+    std::atomic<bool> m_lost{false};
+};
+
+} // namespace orvante
