@@ -3,6 +3,7 @@
 #include "sound/AudioEngine.h"
 #include "sound/PulseServerProbe.h"
 
+#include <QByteArray>
 #include <pulse/pulseaudio.h>
 #include <vector>
 
@@ -23,18 +24,58 @@ constexpr std::uint32_t FragmentFrames = 256;
 
 PulseAudioInput::PulseAudioInput() : m_stream(RingFrames) {}
 
-std::unique_ptr<PulseAudioInput> PulseAudioInput::open() {
+std::unique_ptr<PulseAudioInput> PulseAudioInput::open(bool* serverAnswered) {
+    if (serverAnswered)
+        *serverAnswered = false;
     if (!PulseServerMayExist())
         return nullptr;
     std::unique_ptr<PulseAudioInput> input(new PulseAudioInput());
-    if (!input->connect())
+    if (!input->m_client.connect("production"))
+        return nullptr;
+    if (serverAnswered)
+        *serverAnswered = true;
+    if (!input->openStream())
         return nullptr;
     return input;
 }
 
-bool PulseAudioInput::connect() {
-    if (!m_client.connect("production"))
-        return false;
+std::optional<bool> PulseAudioInput::exists() {
+    if (!PulseServerMayExist())
+        return std::nullopt;
+    PulseClient client;
+    if (!client.connect("production"))
+        return std::nullopt;
+    struct Query {
+        PulseClient& client;
+        QByteArray source;
+        bool found = false;
+    } query{client, {}, false};
+    client.lock();
+    const bool named = client.await(pa_context_get_server_info(
+        client.context(),
+        [](pa_context*, const pa_server_info* info, void* data) {
+            auto* asked = static_cast<Query*>(data);
+            if (info && info->default_source_name)
+                asked->source = info->default_source_name;
+            asked->client.signal();
+        },
+        &query));
+    if (named && !query.source.isEmpty()) {
+        client.await(pa_context_get_source_info_by_name(
+            client.context(), query.source.constData(),
+            [](pa_context*, const pa_source_info* info, int eol, void* data) {
+                auto* asked = static_cast<Query*>(data);
+                if (info && eol == 0)
+                    asked->found = true;
+                asked->client.signal();
+            },
+            &query));
+    }
+    client.unlock();
+    return query.found;
+}
+
+bool PulseAudioInput::openStream() {
     m_client.lock();
     m_record = pa_stream_new(m_client.context(), "Recording", &kSampleFormat, nullptr);
     bool ready = m_record != nullptr;

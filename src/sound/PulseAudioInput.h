@@ -4,6 +4,7 @@
 #include "sound/PulseClient.h"
 
 #include <memory>
+#include <optional>
 
 struct pa_stream;
 
@@ -17,16 +18,19 @@ namespace orvante {
 // in at once and whole, so no frame is lost and none shifts what follows.
 class PulseAudioInput : public InputDevice {
 public:
-    // Null when no sound server answers or it has no default source. Can block for a moment: not
-    // on the window's or the audio thread.
-    static std::unique_ptr<PulseAudioInput> open();
+    // Null when no sound server answers (`serverAnswered` false) or it has no default source.
+    // Can block for a moment: not on the window's or the audio thread.
+    static std::unique_ptr<PulseAudioInput> open(bool* serverAnswered = nullptr);
+    // Whether the server names a default source that exists, nullopt when no server answers.
+    // Asked without recording (a desktop shows every recording stream as the microphone in use).
+    static std::optional<bool> exists();
     ~PulseAudioInput() override;
 
     InputStream& stream() override { return m_stream; }
 
 private:
     PulseAudioInput();
-    bool connect();
+    bool openStream();
 
     static void onStreamState(pa_stream* stream, void* self);
     static void onRead(pa_stream* stream, std::size_t bytes, void* self);

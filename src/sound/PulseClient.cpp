@@ -43,6 +43,16 @@ bool PulseClient::waitForStream(pa_stream* stream) {
     }
 }
 
+bool PulseClient::await(pa_operation* operation) {
+    if (!operation)
+        return false;
+    pa_operation_state_t state;
+    while ((state = pa_operation_get_state(operation)) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(m_mainloop);
+    pa_operation_unref(operation);
+    return state == PA_OPERATION_DONE;
+}
+
 void PulseClient::stop() {
     if (!m_mainloop)
         return;

@@ -4,6 +4,7 @@
 
 struct pa_context;
 struct pa_mainloop_api;
+struct pa_operation;
 struct pa_stream;
 struct pa_threaded_mainloop;
 
@@ -24,6 +25,9 @@ public:
     bool connect(const char* role);
     // Waits, under the lock, until `stream` (connected just now) is ready or has failed.
     bool waitForStream(pa_stream* stream);
+    // Waits, under the lock, until `operation` is done (its callback signals), and lets go of it;
+    // false when it could not be made or the connection ended first.
+    bool await(pa_operation* operation);
     // Ends the connection and the thread: no callback comes after it. The streams are
     // disconnected (under the lock) before.
     void stop();

@@ -18,11 +18,19 @@ constexpr auto MeasureInterval = std::chrono::milliseconds(100);
 constexpr std::size_t MeasureTries = 3;
 
 // The desktop's sound server when it answers: read straight from it, nothing it captures is lost
-// after a stall. Else the audio library's default capture device.
+// after a stall. Its answer holds: where it has no source, the audio library would ask the same
+// server (and fails badly where the server names no default source). Without such a server, the
+// audio library's default capture device.
 std::unique_ptr<InputDevice> OpenDefaultInput() {
-    if (auto input = PulseAudioInput::open())
+    bool serverAnswered = false;
+    if (auto input = PulseAudioInput::open(&serverAnswered); input || serverAnswered)
         return input;
     return SdlAudioInput::open();
+}
+
+bool DefaultInputExists() {
+    const std::optional<bool> found = PulseAudioInput::exists();
+    return found ? *found : SdlAudioInput::exists();
 }
 } // namespace
 
@@ -79,7 +87,7 @@ void SystemSoundInput::run() {
 void SystemSoundInput::findDevice(Answer answer) {
     post([this, answer = std::move(answer)] {
         // An input already open is there, and asking the library again would not be cheaper.
-        answer(isRecorded() || PulseAudioInput::open() != nullptr || SdlAudioInput::exists());
+        answer(isRecorded() || DefaultInputExists());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "sound/AudioEngine.h"
 #include "sound/SoundSystem.h"
 #include "support/PulseServer.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QStringList>
 #include <chrono>
@@ -16,33 +17,8 @@ namespace orvante {
 namespace {
 
 using orvante::test::PulseServer;
+using orvante::test::ScopedEnvironment;
 using namespace std::chrono_literals;
-
-// Sets environment variables for the test's length and puts the old values back.
-class ScopedEnvironment {
-public:
-    void set(const char* name, const QByteArray& value) {
-        m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->wasSet) {
-                qputenv(it->name, it->value);
-            } else {
-                qunsetenv(it->name);
-            }
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        QByteArray value;
-    };
-    std::vector<Saved> m_saved;
-};
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;

@@ -6,6 +6,7 @@
 #include "sound/SynthSource.h"
 #include "support/MonitorRecording.h"
 #include "support/PulseServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/SignalAnalysis.h"
 #include "support/WavFile.h"
 
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -94,14 +94,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
         ASSERT_TRUE(folder.isValid());
-        saved = {qgetenv("SDL_AUDIODRIVER"), qgetenv("PULSE_SERVER"),
-                 qgetenv("PULSE_LATENCY_MSEC")};
-        qputenv("SDL_AUDIODRIVER", "pulseaudio");
-        qputenv("PULSE_SERVER", server.address().toLocal8Bit());
+        environment.set("SDL_AUDIODRIVER", "pulseaudio");
+        environment.set("PULSE_SERVER", server.address().toLocal8Bit());
         if (*GetParam()) {
-            qputenv("PULSE_LATENCY_MSEC", GetParam());
+            environment.set("PULSE_LATENCY_MSEC", GetParam());
         } else {
-            qunsetenv("PULSE_LATENCY_MSEC");
+            environment.unset("PULSE_LATENCY_MSEC");
         }
         QProcess pactl;
         pactl.setProcessEnvironment(server.clientEnvironment());
@@ -116,18 +114,6 @@ protected:
         }
         ASSERT_TRUE(test::WriteWav(burstFile, Rate, 2, 16, stereo));
     }
-    void TearDown() override {
-        for (const auto& [name, value] :
-             {std::pair{"SDL_AUDIODRIVER", saved[0]}, std::pair{"PULSE_SERVER", saved[1]},
-              std::pair{"PULSE_LATENCY_MSEC", saved[2]}}) {
-            if (value.isEmpty()) {
-                qunsetenv(name);
-            } else {
-                qputenv(name, value);
-            }
-        }
-    }
-
     // Records a take of a second in which the burst plays once, into `name` (mono mix).
     std::vector<float> recordTake(SoundSystem& sound, const QString& name) {
         MediaControl& media = sound.mediaControl();
@@ -158,7 +144,7 @@ protected:
 
     PulseServer server;
     QTemporaryDir folder;
-    std::array<QByteArray, 3> saved;
+    test::ScopedEnvironment environment;
     const std::vector<float> burst = NoiseBurst();
     QString burstFile;
 };
