@@ -25,6 +25,7 @@ constexpr TwipsRect kRoundButton5{5280, 150, 300, 270};
 constexpr TwipsRect kOptUnlock{6480, 210, 225, 195};
 constexpr TwipsRect kText4{1170, 180, 405, 285};
 constexpr TwipsRect kText6{2880, 180, 450, 285};
+constexpr TwipsRect kText5{390, 720, 3465, 285};
 
 } // namespace
 
@@ -66,6 +67,10 @@ QPoint MainWindowPlaces::inVoicePanel(const StaffLayout::Rect& rect) const {
 
 QPoint MainWindowPlaces::toolbarButton(int index) const {
     return inControlPanel({kToolbarFrameLeft[static_cast<std::size_t>(index - 1)], 180, 465, 255});
+}
+
+QPoint MainWindowPlaces::fileNameBox() const {
+    return inControlPanel(kText5);
 }
 
 QPoint MainWindowPlaces::unlockSwitch() const {

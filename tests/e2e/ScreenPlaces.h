@@ -35,6 +35,8 @@ public:
     QPoint instrumentBox(int voice) const;
     // Toolbar button 1..7 (its frame) on the control panel.
     QPoint toolbarButton(int index) const;
+    // The file-name box Text5 of the control panel, which names what Play and a recording play.
+    QPoint fileNameBox() const;
     // The Unlock switch OptUnlock, which lets the staves be edited again.
     QPoint unlockSwitch() const;
     // The round button that shows and hides the editing module.
@@ -61,6 +63,7 @@ inline constexpr TwipsRect kOk{3000, 2130, 825, 285};     // btnOK
 namespace RecordPlaces {
 inline constexpr TwipsRect kFileBox{360, 810, 2625, 240};   // txtFile
 inline constexpr TwipsRect kStartStop{780, 300, 1785, 285}; // rec
+inline constexpr TwipsRect kFormats{360, 1080, 2655, 285};  // cbxFormat
 } // namespace RecordPlaces
 
 } // namespace orvante::e2e

@@ -4,6 +4,7 @@
 #include "support/MonitorRecording.h"
 #include "support/PulseServer.h"
 #include "support/SignalAnalysis.h"
+#include "support/WavFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <csignal>
 #include <iostream>
+#include <random>
 #include <vector>
 
 namespace orvante::e2e {
@@ -86,8 +88,10 @@ std::vector<std::size_t> onsets(const std::vector<float>& mono, float threshold,
 
 class SoundServerTest : public DesktopTest {
 protected:
-    // The program with the score loaded and voice 1 on the square lead; its main window's places.
-    std::optional<MainWindowPlaces> startWithScore(const ScoreLayout& layout) {
+    // The program with the score loaded and voice 1 on `instrument` (the square lead unless
+    // told); its main window's places.
+    std::optional<MainWindowPlaces> startWithScore(const ScoreLayout& layout,
+                                                   int instrument = kSquareLead) {
         const QString score = writeScore(m_home.filePath(QStringLiteral("out/onsets.sng")), layout);
         if (score.isEmpty()) {
             return std::nullopt;
@@ -99,7 +103,7 @@ protected:
             return std::nullopt;
         }
         MainWindowPlaces places(*geometry);
-        if (!m_xdo->replaceText(places.instrumentBox(1), QString::number(kSquareLead))) {
+        if (!m_xdo->replaceText(places.instrumentBox(1), QString::number(instrument))) {
             return std::nullopt;
         }
         return places;
@@ -115,6 +119,28 @@ protected:
     }
     static constexpr const char* kStalled =
         "the audio library's output stopped pulling while the sound server ran";
+
+    // Opens menu `menu` of the menu bar (0 File, 1 Play, 2 Record) with its item `item` (1-based)
+    // current: a click on the menu bar's first title (File) opens its menu, and each Right moves
+    // on to the next menu with its first item current. (Without a window manager the menu bar
+    // takes no bare Alt.)
+    bool openMenuAt(const MainWindowPlaces& places, int menu, int item) {
+        if (!m_xdo->click(places.client() + QPoint(8, -places.menuBarHeight() / 2))) {
+            return false;
+        }
+        QThread::msleep(300);
+        for (int i = 0; i < menu; ++i) {
+            if (!m_xdo->key(QStringLiteral("Right"))) {
+                return false;
+            }
+        }
+        for (int i = 1; i < item; ++i) {
+            if (!m_xdo->key(QStringLiteral("Down"))) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     // Whether the server holds the program's stream paused (corked); nullopt when it cannot tell.
     std::optional<bool> programStreamPaused() {
@@ -220,27 +246,7 @@ INSTANTIATE_TEST_SUITE_P(SoundServerTest, PlayedScoreTest,
 // after the program has sat idle long enough for its output to pause.
 enum class C4Moment { Awake, AfterIdlePause };
 
-class PlayNoteC4Test : public SoundServerTest, public ::testing::WithParamInterface<C4Moment> {
-protected:
-    // Opens the Play menu with its item `item` (1-based) current: a click on the menu bar's first
-    // title (File) opens its menu, Right moves on to the Play menu with its first item current.
-    // (Without a window manager the menu bar takes no bare Alt.)
-    bool openPlayMenuAt(const MainWindowPlaces& places, int item) {
-        if (!m_xdo->click(places.client() + QPoint(8, -places.menuBarHeight() / 2))) {
-            return false;
-        }
-        QThread::msleep(300);
-        if (!m_xdo->key(QStringLiteral("Right"))) {
-            return false;
-        }
-        for (int i = 1; i < item; ++i) {
-            if (!m_xdo->key(QStringLiteral("Down"))) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
+class PlayNoteC4Test : public SoundServerTest, public ::testing::WithParamInterface<C4Moment> {};
 
 // Play Note C4 from the Play menu: the note sounds at the server's sink within 30 ms of the key
 // that chose it, with the output busy and after it paused while the program sat idle. The key's
@@ -257,10 +263,10 @@ TEST_P(PlayNoteC4Test, SoundsAtTheSinkSoonAfterTheMenuChoice) {
     ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
     if (GetParam() == C4Moment::Awake) {
         // A note, then All Sound Off (item 4): the output is busy, and silent, when C4 comes.
-        ASSERT_TRUE(openPlayMenuAt(places, 2));
+        ASSERT_TRUE(openMenuAt(places, 1, 2));
         ASSERT_TRUE(m_xdo->key(QStringLiteral("Return")));
         QThread::msleep(400);
-        ASSERT_TRUE(openPlayMenuAt(places, 4));
+        ASSERT_TRUE(openMenuAt(places, 1, 4));
         ASSERT_TRUE(m_xdo->key(QStringLiteral("Return")));
         QThread::msleep(300);
         EXPECT_EQ(programStreamPaused(), std::optional<bool>(false));
@@ -270,7 +276,7 @@ TEST_P(PlayNoteC4Test, SoundsAtTheSinkSoonAfterTheMenuChoice) {
         EXPECT_EQ(programStreamPaused(), std::optional<bool>(true))
             << "the idle program's sound stream is not paused at the server";
     }
-    ASSERT_TRUE(openPlayMenuAt(places, 2));
+    ASSERT_TRUE(openMenuAt(places, 1, 2));
     QThread::msleep(300);
     const auto chosen = m_x->pressKey("Return");
     ASSERT_TRUE(chosen.has_value()) << "no XTEST on the display";
@@ -346,6 +352,87 @@ TEST_F(SoundServerTest, ServerKilledMidPlaybackTheProgramGoesOnAndPlayUsesItAgai
     ProgramRun& program = *m_runs.front();
     ASSERT_TRUE(program.waitForExit(kExitTimeoutMs)) << "Exit did not end the program";
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// A recording made through the recording window with "Record Sound Input" checked, where the
+// desktop's default input is the monitor of the sink the program plays into: the take holds what
+// the program played twice, once from its own mix and once as the input heard it, and the two
+// copies line up within 5 ms. What it plays is a WAV file of a burst of white noise, named in the
+// file-name box with ".Wav" (the recording window refuses a name ending in ".wav" or ".WAV"; any
+// other WAV name the recording's start plays): a copy of the burst stands out in a
+// cross-correlation at its own lag only.
+TEST_F(SoundServerTest, RecordSoundInputLinesTheInputUpWithWhatTheProgramPlays) {
+    startSoundServer();
+    QProcess pactl;
+    pactl.setProcessEnvironment(m_sound->clientEnvironment());
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("set-default-source"), PulseServer::monitorSource()});
+    ASSERT_TRUE(pactl.waitForFinished(10000) && pactl.exitCode() == 0)
+        << pactl.readAllStandardError().toStdString();
+    // A listener keeps the null sink running, as a sound card would.
+    MonitorRecording monitor(*m_sound);
+    ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
+
+    constexpr int rate = PulseServer::kRate;
+    std::mt19937 random(15);
+    std::uniform_real_distribution<float> level(-0.3f, 0.3f);
+    std::vector<float> burst(rate / 20);
+    std::vector<float> stereo;
+    for (float& sample : burst) {
+        sample = level(random);
+        stereo.insert(stereo.end(), {sample, sample});
+    }
+    const QString burstFile = m_home.filePath(QStringLiteral("burst.Wav"));
+    ASSERT_TRUE(WriteWav(burstFile, rate, 2, 16, stereo));
+
+    const auto places = startAndPlaceMainWindow();
+    ASSERT_TRUE(places.has_value()) << "the main window did not appear";
+    ASSERT_TRUE(m_xdo->replaceText(places->fileNameBox(), burstFile));
+    const auto record = openRecordWindow(*places);
+    ASSERT_TRUE(record.has_value()) << "the recording window did not appear";
+    // The last format, 44.1 kHz 16-bit stereo: the program's own rate.
+    ASSERT_TRUE(m_xdo->click(centreOf(record->topLeft(), RecordPlaces::kFormats)));
+    QThread::msleep(300);
+    ASSERT_TRUE(m_xdo->key(QStringLiteral("End")));
+    ASSERT_TRUE(m_xdo->key(QStringLiteral("Return")));
+    // Start, a second and a half in which the burst plays once, Stop.
+    const auto recordTake = [&](const QString& name) -> std::vector<float> {
+        const QString path = m_home.filePath(name);
+        const QPoint startStop = centreOf(record->topLeft(), RecordPlaces::kStartStop);
+        if (!m_xdo->replaceText(centreOf(record->topLeft(), RecordPlaces::kFileBox), path) ||
+            !m_xdo->click(startStop)) {
+            return {};
+        }
+        QThread::msleep(1500);
+        if (!m_xdo->click(startStop) || !waitForFile(path, kFileTimeoutMs)) {
+            return {};
+        }
+        QThread::msleep(500); // renamed into place as its last step
+        const auto wav = ReadWav(path);
+        return wav && wav->samplesPerSecond == rate ? ChannelOf(wav->samples)
+                                                    : std::vector<float>{};
+    };
+
+    // Without the input: the burst once.
+    const std::vector<float> alone = recordTake(QStringLiteral("alone.wav"));
+    ASSERT_FALSE(alone.empty()) << "no 44.1 kHz take was saved";
+    const Copies once = FindCopies(alone, burst);
+    EXPECT_NEAR(once.firstHeight, 1.0, 0.1);
+    EXPECT_LT(once.secondHeight, 0.2);
+
+    // Record, then Record Sound Input (the second item of the Record menu), and a moment for
+    // both sides to learn their timing.
+    ASSERT_TRUE(openMenuAt(*places, 2, 2));
+    ASSERT_TRUE(m_xdo->key(QStringLiteral("Return")));
+    QThread::msleep(3000);
+    const std::vector<float> both = recordTake(QStringLiteral("both.wav"));
+    ASSERT_FALSE(both.empty()) << "no 44.1 kHz take was saved";
+    const Copies twice = FindCopies(both, burst);
+    std::cout << "[ figures  ] the input's copy "
+              << static_cast<double>(twice.apart()) * 1000.0 / rate << " ms from the mix's; peaks "
+              << twice.firstHeight << " and " << twice.secondHeight << '\n';
+    EXPECT_GT(twice.heights(), 1.7) << "the take does not hold the input's copy";
+    EXPECT_LE(twice.apart(), rate * 5 / 1000);
 }
 
 struct SignalCase {

@@ -26,6 +26,8 @@
 namespace orvante {
 namespace {
 
+using orvante::test::Copies;
+using orvante::test::FindCopies;
 using orvante::test::PulseServer;
 using namespace std::chrono_literals;
 
@@ -43,46 +45,6 @@ std::vector<float> NoiseBurst() {
         sample = level(random);
     }
     return mono;
-}
-
-// Where the copies of `burst` lie in `take` (mono), as found by cross-correlation: the
-// strongest, and the next strongest at any other lag; each with its height, 1 for one whole
-// copy. The burst is white noise, so a copy stands out at its own lag only: two copies a frame
-// apart are two peaks side by side, not one.
-struct Copies {
-    long first = 0;
-    double firstHeight = 0;
-    long second = 0;
-    double secondHeight = 0;
-};
-
-Copies FindCopies(const std::vector<float>& take, const std::vector<float>& burst) {
-    double energy = 0;
-    for (float sample : burst) {
-        energy += double{sample} * sample;
-    }
-    std::vector<double> correlation(take.size() > burst.size() ? take.size() - burst.size() : 0);
-    for (std::size_t lag = 0; lag < correlation.size(); ++lag) {
-        double sum = 0;
-        for (std::size_t i = 0; i < burst.size(); ++i) {
-            sum += double{take[lag + i]} * burst[i];
-        }
-        correlation[lag] = sum / energy;
-    }
-    Copies copies;
-    for (std::size_t lag = 0; lag < correlation.size(); ++lag) {
-        if (correlation[lag] > copies.firstHeight) {
-            copies.firstHeight = correlation[lag];
-            copies.first = static_cast<long>(lag);
-        }
-    }
-    for (std::size_t lag = 0; lag < correlation.size(); ++lag) {
-        if (static_cast<long>(lag) != copies.first && correlation[lag] > copies.secondHeight) {
-            copies.secondHeight = correlation[lag];
-            copies.second = static_cast<long>(lag);
-        }
-    }
-    return copies;
 }
 
 // The program plays into a private sound server's null sink, and the server's default input is
@@ -188,14 +150,12 @@ TEST_P(SoundInputAlignment, TheInputsCopyOfWhatTheProgramPlaysLinesUpWithTheMix)
             continue;
         }
         const Copies twice = FindCopies(both, burst);
-        // Two copies that lie on each other make one peak of twice the height; apart, two of
-        // one.
-        const long offset = twice.secondHeight > 0.5 ? std::labs(twice.second - twice.first) : 0;
+        const long offset = twice.apart();
         std::printf("input copy %ld frames (%.2f ms) from the mix's; peaks %.2f and %.2f in "
                     "%zu frames\n",
                     offset, static_cast<double>(offset) * 1000.0 / Rate, twice.firstHeight,
                     twice.secondHeight, both.size());
-        if (twice.firstHeight + (offset ? twice.secondHeight : 0.0) <= 1.7) {
+        if (twice.heights() <= 1.7) {
             std::printf("take %d: the input's copy is missing\n", attempt);
             ++missing;
             continue;

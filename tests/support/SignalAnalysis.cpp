@@ -127,4 +127,35 @@ std::vector<float> Sine(double hz, double sampleRate, std::size_t frames, int ch
     return out;
 }
 
+Copies FindCopies(const std::vector<float>& take, const std::vector<float>& burst,
+                  long apartAtLeast) {
+    double energy = 0;
+    for (float sample : burst) {
+        energy += double{sample} * sample;
+    }
+    std::vector<double> correlation(take.size() > burst.size() ? take.size() - burst.size() : 0);
+    for (std::size_t lag = 0; lag < correlation.size(); ++lag) {
+        double sum = 0;
+        for (std::size_t i = 0; i < burst.size(); ++i) {
+            sum += double{take[lag + i]} * burst[i];
+        }
+        correlation[lag] = energy > 0 ? sum / energy : 0.0;
+    }
+    Copies copies;
+    for (std::size_t lag = 0; lag < correlation.size(); ++lag) {
+        if (correlation[lag] > copies.firstHeight) {
+            copies.firstHeight = correlation[lag];
+            copies.first = static_cast<long>(lag);
+        }
+    }
+    for (std::size_t lag = 0; lag < correlation.size(); ++lag) {
+        if (std::labs(static_cast<long>(lag) - copies.first) >= apartAtLeast &&
+            correlation[lag] > copies.secondHeight) {
+            copies.secondHeight = correlation[lag];
+            copies.second = static_cast<long>(lag);
+        }
+    }
+    return copies;
+}
+
 } // namespace orvante::test

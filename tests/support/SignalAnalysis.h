@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,26 @@ std::optional<std::size_t> FindOnset(const std::vector<float>& mono, double thre
 // First sample at or after `from` from which every window's RMS stays at or below threshold.
 std::optional<std::size_t> FindSilence(const std::vector<float>& mono, double threshold,
                                        std::size_t from = 0, std::size_t window = 32);
+
+// Where copies of `burst` lie in `take` (both mono), as found by cross-correlation: the
+// strongest, and the next strongest at least `apartAtLeast` frames from it; each with its
+// height, 1 for one whole copy. For a burst of white noise a copy stands out at its own lag only:
+// two copies a frame apart are two peaks side by side, and two on the same frame one peak of
+// twice the height. A burst of fewer frequencies correlates with itself a few frames either side
+// too: `apartAtLeast` then passes over that.
+struct Copies {
+    long first = 0;
+    double firstHeight = 0;
+    long second = 0;
+    double secondHeight = 0;
+
+    // Frames between two copies, 0 when they lie on each other.
+    long apart() const { return secondHeight > 0.5 ? std::labs(second - first) : 0; }
+    // How many whole copies the peaks make up (about 1 for one copy, 2 for two).
+    double heights() const { return firstHeight + (apart() != 0 ? secondHeight : 0.0); }
+};
+Copies FindCopies(const std::vector<float>& take, const std::vector<float>& burst,
+                  long apartAtLeast = 1);
 
 // A generated sine (for fixtures): frames of interleaved audio with `channels` channels.
 std::vector<float> Sine(double hz, double sampleRate, std::size_t frames, int channels = 2,
