@@ -30,10 +30,12 @@ std::unique_ptr<PulseAudioInput> PulseAudioInput::open(bool* serverAnswered) {
     if (!PulseServerMayExist())
         return nullptr;
     std::unique_ptr<PulseAudioInput> input(new PulseAudioInput());
-    if (!input->m_client.connect("production"))
-        return nullptr;
+    const bool connected = input->m_client.connect("production");
+    // A server that is there but hangs counts as an answer: nobody else would get one either.
     if (serverAnswered)
-        *serverAnswered = true;
+        *serverAnswered = connected || input->m_client.timedOut();
+    if (!connected)
+        return nullptr;
     if (!input->openStream())
         return nullptr;
     return input;
@@ -44,7 +46,7 @@ std::optional<bool> PulseAudioInput::exists() {
         return std::nullopt;
     PulseClient client;
     if (!client.connect("production"))
-        return std::nullopt;
+        return client.timedOut() ? std::optional<bool>(false) : std::nullopt;
     struct Query {
         PulseClient& client;
         QByteArray source;

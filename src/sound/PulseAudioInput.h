@@ -18,10 +18,12 @@ namespace orvante {
 // in at once and whole, so no frame is lost and none shifts what follows.
 class PulseAudioInput : public InputDevice {
 public:
-    // Null when no sound server answers (`serverAnswered` false) or it has no default source.
-    // Can block for a moment: not on the window's or the audio thread.
+    // Null when no sound server answers (`serverAnswered` false: none is there), it hangs, or it
+    // has no default source. Can block for a few seconds: not on the window's or the audio
+    // thread.
     static std::unique_ptr<PulseAudioInput> open(bool* serverAnswered = nullptr);
-    // Whether the server names a default source that exists, nullopt when no server answers.
+    // Whether the server names a default source that exists (false when it hangs), nullopt when
+    // no server is there.
     // Asked without recording (a desktop shows every recording stream as the microphone in use).
     static std::optional<bool> exists();
     ~PulseAudioInput() override;

@@ -1,8 +1,30 @@
 #include "sound/PulseClient.h"
 
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 namespace orvante {
+
+template <typename Done> bool PulseClient::waitUntil(Done done) {
+    struct Timer {
+        PulseClient* client;
+        bool expired = false;
+    } timer{this};
+    pa_time_event* event = pa_context_rttime_new(
+        m_context, pa_rtclock_now() + static_cast<pa_usec_t>(WaitMs) * 1000,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
+            auto* due = static_cast<Timer*>(data);
+            due->expired = true;
+            due->client->signal();
+        },
+        &timer);
+    bool met = false;
+    while (!(met = done()) && !timer.expired)
+        pa_threaded_mainloop_wait(m_mainloop);
+    if (event)
+        api()->time_free(event);
+    return met;
+}
 
 PulseClient::~PulseClient() {
     stop();
@@ -24,33 +46,33 @@ bool PulseClient::connect(const char* role) {
         pa_threaded_mainloop_start(m_mainloop) < 0)
         return false;
     lock();
-    pa_context_state_t state;
-    while ((state = pa_context_get_state(m_context)) != PA_CONTEXT_READY &&
-           PA_CONTEXT_IS_GOOD(state))
-        pa_threaded_mainloop_wait(m_mainloop);
+    const bool settled = waitUntil([this] {
+        const pa_context_state_t state = pa_context_get_state(m_context);
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    });
+    m_timedOut = !settled;
+    const bool ready = pa_context_get_state(m_context) == PA_CONTEXT_READY;
     unlock();
-    return state == PA_CONTEXT_READY;
+    return ready;
 }
 
 bool PulseClient::waitForStream(pa_stream* stream) {
-    for (;;) {
+    waitUntil([stream] {
         const pa_stream_state_t state = pa_stream_get_state(stream);
-        if (state == PA_STREAM_READY)
-            return true;
-        if (!PA_STREAM_IS_GOOD(state))
-            return false;
-        pa_threaded_mainloop_wait(m_mainloop);
-    }
+        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+    });
+    return pa_stream_get_state(stream) == PA_STREAM_READY;
 }
 
 bool PulseClient::await(pa_operation* operation) {
     if (!operation)
         return false;
-    pa_operation_state_t state;
-    while ((state = pa_operation_get_state(operation)) == PA_OPERATION_RUNNING)
-        pa_threaded_mainloop_wait(m_mainloop);
+    if (!waitUntil(
+            [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; }))
+        pa_operation_cancel(operation);
+    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
     pa_operation_unref(operation);
-    return state == PA_OPERATION_DONE;
+    return done;
 }
 
 void PulseClient::stop() {

@@ -18,9 +18,9 @@ constexpr auto MeasureInterval = std::chrono::milliseconds(100);
 constexpr std::size_t MeasureTries = 3;
 
 // The desktop's sound server when it answers: read straight from it, nothing it captures is lost
-// after a stall. Its answer holds: where it has no source, the audio library would ask the same
-// server (and fails badly where the server names no default source). Without such a server, the
-// audio library's default capture device.
+// after a stall. Its answer holds: where it has no source, or hangs, the audio library would ask
+// the same server (and fails badly where the server names no default source, or waits for ever
+// where it hangs). Without such a server, the audio library's default capture device.
 std::unique_ptr<InputDevice> OpenDefaultInput() {
     bool serverAnswered = false;
     if (auto input = PulseAudioInput::open(&serverAnswered); input || serverAnswered)

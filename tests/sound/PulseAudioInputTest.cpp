@@ -12,6 +12,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <thread>
 
 namespace orvante {
@@ -69,6 +70,35 @@ TEST(PulseAudioInput, RecordsTheServersDefaultSourceAndIsNotFoundWithoutOne) {
     ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
     EXPECT_FALSE(answer.get());
     EXPECT_FALSE(sound.setInputCaptureEnabled(true));
+}
+
+// A sound server that hangs (its process stopped) holds the search for the input and its opening
+// only a few seconds, then the input is not there; the audio library is not asked instead (it
+// would wait on the same server for ever).
+TEST(PulseAudioInput, AHungServerHoldsTheSearchOnlyAFewSeconds) {
+    PulseServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    test::ScopedEnvironment environment;
+    environment.set("SDL_AUDIODRIVER", "pulseaudio");
+    environment.set("PULSE_SERVER", server.address().toLocal8Bit());
+    SoundSystemOptions options;
+    options.output = SoundSystemOptions::Output::Offline;
+    options.soundFonts = {QStringLiteral("/none.sf2")};
+    SoundSystem sound(options);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(server.pid()), SIGSTOP), 0);
+    std::promise<bool> found;
+    sound.soundInput().findDevice([&found](bool exists) { found.set_value(exists); });
+    auto answer = found.get_future();
+    const bool answered = answer.wait_for(30s) == std::future_status::ready;
+    auto opened =
+        std::async(std::launch::async, [&sound] { return sound.setInputCaptureEnabled(true); });
+    const bool openAnswered = opened.wait_for(30s) == std::future_status::ready;
+    ::kill(static_cast<pid_t>(server.pid()), SIGCONT);
+    ASSERT_TRUE(answered) << "the search for the input waited for the hung server";
+    EXPECT_FALSE(answer.get());
+    ASSERT_TRUE(openAnswered) << "opening the input waited for the hung server";
+    EXPECT_FALSE(opened.get());
 }
 
 } // namespace
