@@ -21,14 +21,22 @@ namespace {
 using orvante::test::PulseServer;
 using namespace std::chrono_literals;
 
+// A private sound server, the one the sound input is looked for on.
+class PulseAudioInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        environment.set("SDL_AUDIODRIVER", "pulseaudio");
+        environment.set("PULSE_SERVER", server.address().toLocal8Bit());
+    }
+
+    PulseServer server;
+    test::ScopedEnvironment environment;
+};
+
 // The desktop's sound server as the sound input: found and recorded while it has a default
 // source, and neither once its only device (the null sink, whose monitor was the source) is gone.
-TEST(PulseAudioInput, RecordsTheServersDefaultSourceAndIsNotFoundWithoutOne) {
-    PulseServer server;
-    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-    test::ScopedEnvironment environment;
-    environment.set("SDL_AUDIODRIVER", "pulseaudio");
-    environment.set("PULSE_SERVER", server.address().toLocal8Bit());
+TEST_F(PulseAudioInputTest, RecordsTheServersDefaultSourceAndIsNotFoundWithoutOne) {
 
     // A listener keeps the null sink, and so its monitor, running, as a sound card would.
     test::MonitorRecording monitor(server);
@@ -75,12 +83,7 @@ TEST(PulseAudioInput, RecordsTheServersDefaultSourceAndIsNotFoundWithoutOne) {
 // A sound server that hangs (its process stopped) holds the search for the input and its opening
 // only a few seconds, then the input is not there; the audio library is not asked instead (it
 // would wait on the same server for ever).
-TEST(PulseAudioInput, AHungServerHoldsTheSearchOnlyAFewSeconds) {
-    PulseServer server;
-    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-    test::ScopedEnvironment environment;
-    environment.set("SDL_AUDIODRIVER", "pulseaudio");
-    environment.set("PULSE_SERVER", server.address().toLocal8Bit());
+TEST_F(PulseAudioInputTest, AHungServerHoldsTheSearchOnlyAFewSeconds) {
     SoundSystemOptions options;
     options.output = SoundSystemOptions::Output::Offline;
     options.soundFonts = {QStringLiteral("/none.sf2")};
