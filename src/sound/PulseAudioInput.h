@@ -23,8 +23,8 @@ public:
     // thread.
     static std::unique_ptr<PulseAudioInput> open(bool* serverAnswered = nullptr);
     // Whether the server names a default source that exists (false when it hangs), nullopt when
-    // no server is there.
-    // Asked without recording (a desktop shows every recording stream as the microphone in use).
+    // no server is there. Asked without recording (a desktop shows every recording stream as the
+    // microphone in use).
     static std::optional<bool> exists();
     ~PulseAudioInput() override;
 

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <csignal>
 #include <iostream>
-#include <random>
 #include <vector>
 
 namespace orvante::e2e {
@@ -374,12 +373,9 @@ TEST_F(SoundServerTest, RecordSoundInputLinesTheInputUpWithWhatTheProgramPlays) 
     ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
 
     constexpr int rate = PulseServer::kRate;
-    std::mt19937 random(15);
-    std::uniform_real_distribution<float> level(-0.3f, 0.3f);
-    std::vector<float> burst(rate / 20);
+    const std::vector<float> burst = NoiseBurst(rate / 20);
     std::vector<float> stereo;
-    for (float& sample : burst) {
-        sample = level(random);
+    for (const float sample : burst) {
         stereo.insert(stereo.end(), {sample, sample});
     }
     const QString burstFile = m_home.filePath(QStringLiteral("burst.Wav"));

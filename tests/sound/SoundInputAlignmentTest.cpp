@@ -19,7 +19,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 #include <signal.h>
 #include <thread>
 
@@ -35,17 +34,6 @@ constexpr int Rate = AudioEngine::SampleRate;
 constexpr std::size_t BurstFrames = Rate / 20;
 // Printed once the input is on, for a test that stops this one for a moment then.
 constexpr const char* InputOnMark = "the input is on";
-
-// A burst of white noise: its copies in a take stand out sharply in a cross-correlation.
-std::vector<float> NoiseBurst() {
-    std::mt19937 random(15);
-    std::uniform_real_distribution<float> level(-0.3f, 0.3f);
-    std::vector<float> mono(BurstFrames);
-    for (float& sample : mono) {
-        sample = level(random);
-    }
-    return mono;
-}
 
 // The program plays into a private sound server's null sink, and the server's default input is
 // that sink's monitor: a take with the sound input switched on holds everything the program
@@ -107,7 +95,7 @@ protected:
     PulseServer server;
     QTemporaryDir folder;
     test::ScopedEnvironment environment;
-    const std::vector<float> burst = NoiseBurst();
+    const std::vector<float> burst = test::NoiseBurst(BurstFrames);
     QString burstFile;
 };
 

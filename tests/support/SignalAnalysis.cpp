@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace orvante::test {
 
@@ -127,8 +128,17 @@ std::vector<float> Sine(double hz, double sampleRate, std::size_t frames, int ch
     return out;
 }
 
-Copies FindCopies(const std::vector<float>& take, const std::vector<float>& burst,
-                  long apartAtLeast) {
+std::vector<float> NoiseBurst(std::size_t frames) {
+    std::mt19937 random(15);
+    std::uniform_real_distribution<float> level(-0.3f, 0.3f);
+    std::vector<float> mono(frames);
+    for (float& sample : mono) {
+        sample = level(random);
+    }
+    return mono;
+}
+
+Copies FindCopies(const std::vector<float>& take, const std::vector<float>& burst) {
     double energy = 0;
     for (float sample : burst) {
         energy += double{sample} * sample;
@@ -149,8 +159,7 @@ Copies FindCopies(const std::vector<float>& take, const std::vector<float>& burs
         }
     }
     for (std::size_t lag = 0; lag < correlation.size(); ++lag) {
-        if (std::labs(static_cast<long>(lag) - copies.first) >= apartAtLeast &&
-            correlation[lag] > copies.secondHeight) {
+        if (static_cast<long>(lag) != copies.first && correlation[lag] > copies.secondHeight) {
             copies.secondHeight = correlation[lag];
             copies.second = static_cast<long>(lag);
         }

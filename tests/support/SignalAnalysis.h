@@ -30,12 +30,14 @@ std::optional<std::size_t> FindOnset(const std::vector<float>& mono, double thre
 std::optional<std::size_t> FindSilence(const std::vector<float>& mono, double threshold,
                                        std::size_t from = 0, std::size_t window = 32);
 
-// Where copies of `burst` lie in `take` (both mono), as found by cross-correlation: the
-// strongest, and the next strongest at least `apartAtLeast` frames from it; each with its
-// height, 1 for one whole copy. For a burst of white noise a copy stands out at its own lag only:
-// two copies a frame apart are two peaks side by side, and two on the same frame one peak of
-// twice the height. A burst of fewer frequencies correlates with itself a few frames either side
-// too: `apartAtLeast` then passes over that.
+// A burst of white noise (mono, the same every time): its copies in a take stand out sharply in
+// a cross-correlation.
+std::vector<float> NoiseBurst(std::size_t frames);
+
+// Where copies of `burst` (white noise) lie in `take` (both mono), as found by cross-correlation:
+// the strongest, and the next strongest at any other lag; each with its height, 1 for one whole
+// copy. A copy of white noise stands out at its own lag only: two copies a frame apart are two
+// peaks side by side, and two on the same frame one peak of twice the height.
 struct Copies {
     long first = 0;
     double firstHeight = 0;
@@ -47,8 +49,7 @@ struct Copies {
     // How many whole copies the peaks make up (about 1 for one copy, 2 for two).
     double heights() const { return firstHeight + (apart() != 0 ? secondHeight : 0.0); }
 };
-Copies FindCopies(const std::vector<float>& take, const std::vector<float>& burst,
-                  long apartAtLeast = 1);
+Copies FindCopies(const std::vector<float>& take, const std::vector<float>& burst);
 
 // A generated sine (for fixtures): frames of interleaved audio with `channels` channels.
 std::vector<float> Sine(double hz, double sampleRate, std::size_t frames, int channels = 2,
