@@ -49,8 +49,7 @@ class OutputLoss : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-        environment.set("SDL_AUDIODRIVER", "pulseaudio");
-        environment.set("PULSE_SERVER", server.address().toLocal8Bit());
+        server.addTo(environment);
     }
 
     std::unique_ptr<SoundSystem> startSound(const QString& soundFont) {

@@ -26,8 +26,7 @@ class PulseAudioInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-        environment.set("SDL_AUDIODRIVER", "pulseaudio");
-        environment.set("PULSE_SERVER", server.address().toLocal8Bit());
+        server.addTo(environment);
     }
 
     PulseServer server;

@@ -44,8 +44,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
         ASSERT_TRUE(folder.isValid());
-        environment.set("SDL_AUDIODRIVER", "pulseaudio");
-        environment.set("PULSE_SERVER", server.address().toLocal8Bit());
+        server.addTo(environment);
         if (*GetParam()) {
             environment.set("PULSE_LATENCY_MSEC", GetParam());
         } else {

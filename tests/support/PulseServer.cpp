@@ -1,5 +1,7 @@
 #include "support/PulseServer.h"
 
+#include "support/ScopedEnvironment.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
@@ -56,6 +58,12 @@ void PulseServer::addTo(QProcessEnvironment& environment) const {
     environment.insert(QStringLiteral("PULSE_SERVER"), address());
     environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
     environment.remove(QStringLiteral("PIPEWIRE_REMOTE"));
+}
+
+void PulseServer::addTo(ScopedEnvironment& environment) const {
+    environment.set("PULSE_SERVER", address().toLocal8Bit());
+    environment.set("SDL_AUDIODRIVER", "pulseaudio");
+    environment.unset("PIPEWIRE_REMOTE");
 }
 
 QProcessEnvironment PulseServer::clientEnvironment() const {

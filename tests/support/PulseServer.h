@@ -7,6 +7,8 @@
 
 namespace orvante::test {
 
+class ScopedEnvironment;
+
 // A private sound server (PulseAudio) for as long as this object lives: its own runtime folder,
 // one null sink (no sound card needed) whose monitor can be recorded, and a Unix socket that any
 // local client may use. The server is told to die with the test process, and stopped on every
@@ -34,6 +36,8 @@ public:
     // Points a client's environment at this server (and its audio library at this kind of
     // server), replacing any choice the environment had.
     void addTo(QProcessEnvironment& environment) const;
+    // The same for this process, for as long as `environment` lives.
+    void addTo(ScopedEnvironment& environment) const;
     QProcessEnvironment clientEnvironment() const;
 
     // Ends the server at once with SIGKILL, as a crash would.
