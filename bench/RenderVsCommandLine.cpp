@@ -4,10 +4,10 @@
 //   RenderVsCommandLine [seconds of music] [rounds]
 #include "media/MediaControl.h"
 #include "media/MediaPlayer.h"
-#include "sound/AudioEngine.h"
-#include "sound/SoundFontLocator.h"
 #include "sound/SoundSystem.h"
-#include "sound/SynthSource.h"
+#include "sound/engine/AudioEngine.h"
+#include "sound/synth/SoundFontLocator.h"
+#include "sound/synth/SynthSource.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

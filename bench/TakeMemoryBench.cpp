@@ -8,8 +8,8 @@
 #include "media/MediaControl.h"
 #include "media/MediaPlayer.h"
 #include "recording/RecordingFormat.h"
-#include "sound/AudioEngine.h"
 #include "sound/SoundSystem.h"
+#include "sound/engine/AudioEngine.h"
 
 #include <QCoreApplication>
 #include <QFile>

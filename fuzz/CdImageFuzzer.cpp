@@ -5,7 +5,7 @@
 // before the lead-out, so that every track has a length and the player's reading loop always moves
 // forward. Reading the first sectors of every audio track, and past the end, must fail cleanly or
 // give samples.
-#include "sound/CdDisc.h"
+#include "sound/devices/CdDisc.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the Standard MIDI file reader. It must never crash or hang, and a file
 // it accepts must give channel messages only, in time order, inside the file's length, with the
 // channels-used mask telling exactly the channels that carry them.
-#include "sound/MidiFileReader.h"
+#include "sound/devices/MidiFileReader.h"
 
 #include <QByteArray>
 #include <cstddef>

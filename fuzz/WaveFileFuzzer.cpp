@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, as a sound file on disk, to the loader that reads it and converts it to
 // the engine's rate and layout. It must never crash, hang or allocate without bound, and what it
 // loads must be whole stereo frames of finite samples.
-#include "sound/AudioFileLoader.h"
+#include "sound/devices/AudioFileLoader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,16 @@
 #include "playback/OfflineRender.h"
 
-#include "sound/AudioEngine.h"
-#include "sound/SoundFontLocator.h"
-#include "sound/SynthLanes.h"
+#include "sound/audiofiles/FilePlacement.h"
+#include "sound/engine/AudioEngine.h"
+#include "sound/synth/SoundFontLocator.h"
+#include "sound/synth/SynthLanes.h"
 
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace orvante {
@@ -31,7 +36,7 @@ bool cancelled(const OfflineRenderRequest& request, OfflineRenderResult& result)
 
 } // namespace
 
-qint64 WaveFileBytes(qint64 engineFrames, const WaveFileStream::Format& format) {
+qint64 WaveFileBytes(qint64 engineFrames, const WaveFormat& format) {
     const qint64 frames = (engineFrames * format.samplesPerSecond + AudioEngine::SampleRate - 1) /
                           AudioEngine::SampleRate;
     return 44 + frames * format.channels * (format.bitsPerSample / 8);
@@ -57,9 +62,21 @@ OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
         return result;
     }
 
-    WaveFileStream stream(request.fileName, request.format, AudioEngine::SampleRate);
-    if (!stream.open()) {
-        result.error = stream.errorText();
+    // The sound goes into a new file beside the target, which replaces the target only once it
+    // is complete: a failure or a cancel leaves no file behind and an existing one untouched.
+    if (QFileInfo(request.fileName).isDir()) {
+        result.error = QStringLiteral("a folder of that name is in the way");
+        return result;
+    }
+    QTemporaryFile unfinished(request.fileName + QStringLiteral(".XXXXXX"));
+    if (!unfinished.open()) {
+        result.error = unfinished.errorString();
+        return result;
+    }
+    unfinished.close();
+    WaveStreamWriter stream(request.format);
+    if (!stream.open(unfinished.fileName())) {
+        result.error = stream.error();
         return result;
     }
 
@@ -77,8 +94,8 @@ OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
         }
         const int frames = static_cast<int>(end - position);
         synth.render(buffer.data(), frames);
-        if (!stream.write(buffer.data(), frames)) {
-            result.error = stream.errorText();
+        if (!stream.write(buffer.data(), static_cast<std::size_t>(frames))) {
+            result.error = stream.error();
             return result;
         }
         position = end;
@@ -98,10 +115,16 @@ OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
     if (cancelled(request, result)) {
         return result;
     }
-    if (!stream.commit()) {
-        result.error = stream.errorText();
+    if (!stream.finish()) {
+        result.error = stream.error();
         return result;
     }
+    if (!MoveFileIntoPlace(unfinished.fileName(), request.fileName,
+                           unfinished.fileName() + QStringLiteral(".copy"))) {
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
+    unfinished.setAutoRemove(false);
     result.ok = true;
     result.frames = position;
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/PlayedMessage.h"
-#include "playback/WaveFileStream.h"
+#include "sound/audiofiles/WaveWriter.h"
 
 #include <QString>
 #include <atomic>
@@ -12,7 +12,7 @@ namespace orvante {
 struct OfflineRenderRequest {
     PlayedMessages messages;
     QString fileName;
-    WaveFileStream::Format format;
+    WaveFormat format{44100, 2, 16};
     // Called now and then with the part done (0..1).
     std::function<void(double)> progress;
     // Set from elsewhere (a signal handler, the window's Cancel) to give up; the output is then
@@ -38,6 +38,6 @@ inline constexpr int kRenderTailMs = 1000;
 OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request);
 
 // Bytes of the WAV file for so many engine frames in the format (44-byte header included).
-qint64 WaveFileBytes(qint64 engineFrames, const WaveFileStream::Format& format);
+qint64 WaveFileBytes(qint64 engineFrames, const WaveFormat& format);
 
 } // namespace orvante

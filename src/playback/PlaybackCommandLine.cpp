@@ -96,10 +96,10 @@ private:
 
 } // namespace
 
-WaveFileStream::Format RecordingFormatNumber(int n) {
+WaveFormat RecordingFormatNumber(int n) {
     static constexpr int kRates[] = {8000, 11025, 22050, 44100};
     const int i = std::clamp(n, 1, 16) - 1;
-    WaveFileStream::Format format;
+    WaveFormat format;
     format.samplesPerSecond = kRates[i / 4];
     format.bitsPerSample = (i % 4) < 2 ? 8 : 16;
     format.channels = (i % 2) == 0 ? 1 : 2;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/OfflinePlayback.h"
-#include "playback/WaveFileStream.h"
+#include "sound/audiofiles/WaveWriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +29,7 @@ std::optional<PlaybackCommandLine> ParsePlaybackCommandLine(const QStringList& a
 
 // The recording format n (1..16): 8,000, 11,025, 22,050 or 44,100 samples per second, each as
 // 8-bit mono, 8-bit stereo, 16-bit mono and 16-bit stereo.
-WaveFileStream::Format RecordingFormatNumber(int n);
+WaveFormat RecordingFormatNumber(int n);
 
 QString PlaybackCommandLineUsage();
 

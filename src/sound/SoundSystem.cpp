@@ -1,15 +1,15 @@
 #include "sound/SoundSystem.h"
 
-#include "sound/AudioEngine.h"
-#include "sound/ExternalMidiPorts.h"
-#include "sound/OutputGuard.h"
-#include "sound/PulseAudioOutput.h"
-#include "sound/SdlAudioOutput.h"
-#include "sound/SoundFontLocator.h"
-#include "sound/SoundMediaControl.h"
-#include "sound/SoundMidiPort.h"
-#include "sound/SynthSource.h"
-#include "sound/SystemSoundInput.h"
+#include "sound/devices/SoundMediaControl.h"
+#include "sound/engine/AudioEngine.h"
+#include "sound/input/SystemSoundInput.h"
+#include "sound/midiports/ExternalMidiPorts.h"
+#include "sound/midiports/SoundMidiPort.h"
+#include "sound/output/OutputGuard.h"
+#include "sound/output/PulseAudioOutput.h"
+#include "sound/output/SdlAudioOutput.h"
+#include "sound/synth/SoundFontLocator.h"
+#include "sound/synth/SynthSource.h"
 
 namespace orvante {
 

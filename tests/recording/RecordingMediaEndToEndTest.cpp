@@ -1,7 +1,7 @@
 #include "RecordingFixtures.h"
 #include "media/MediaControl.h"
 #include "recording/UnfinishedTakes.h"
-#include "sound/AudioEngine.h"
+#include "sound/engine/AudioEngine.h"
 #include "support/SignalAnalysis.h"
 #include "support/SmallDisk.h"
 

@@ -10,7 +10,7 @@
 #include "score/PitchGrid.h"
 #include "score/Score.h"
 #include "score/ScoreDocument.h"
-#include "sound/AudioEngine.h"
+#include "sound/engine/AudioEngine.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "midi/DeviceList.h"
 #include "midi/MidiErrorSink.h"
 #include "midi/MidiOut.h"
-#include "sound/AudioEngine.h"
-#include "sound/SynthSource.h"
+#include "sound/engine/AudioEngine.h"
+#include "sound/synth/SynthSource.h"
 #include "support/SignalAnalysis.h"
 #include "support/WavFile.h"
 

@@ -2,7 +2,7 @@
 
 #include "media/MediaControl.h"
 #include "midi/MidiPort.h"
-#include "sound/SynthSource.h"
+#include "sound/synth/SynthSource.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "midi/MidiOut.h"
-#include "sound/AudioEngine.h"
 #include "sound/SoundSystem.h"
+#include "sound/engine/AudioEngine.h"
 
 #include <memory>
 #include <vector>

@@ -123,7 +123,7 @@ bool ExportCommands::renderWave(const QString& target) {
     OfflineRenderRequest request;
     request.messages = performance.played.messages;
     request.fileName = target;
-    request.format = WaveFileStream::Format{}; // 44,100 Hz, 16-bit stereo
+    request.format = WaveFormat{44100, 2, 16};
     request.progress = [&done](double part) {
         done.store(static_cast<int>(part * kProgressSteps));
     };

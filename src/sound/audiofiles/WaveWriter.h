@@ -1,0 +1,71 @@
+#pragma once
+
+#include "sound/audiofiles/Resample.h"
+
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace orvante {
+
+struct WaveFormat {
+    int samplesPerSecond = 11025;
+    int channels = 2;
+    int bitsPerSample = 16;
+    bool operator==(const WaveFormat&) const = default;
+};
+
+// The file a recording grows in while it records into `target`: beside it, named after it, and
+// itself a WAV file a player opens.
+QString PartialTakeName(const QString& target);
+
+// Writes engine-rate stereo into a PCM WAV file in the given format, a block at a time:
+// resampled, mixed down to mono when asked, clipped, 8-bit as unsigned. The file is a valid WAV at
+// all times to within about a second: its header is brought up to date and its data flushed to the
+// disk at least that often, so a crash or a power cut leaves what was recorded until shortly
+// before.
+class WaveStreamWriter {
+public:
+    explicit WaveStreamWriter(const WaveFormat& format);
+    ~WaveStreamWriter();
+    WaveStreamWriter(const WaveStreamWriter&) = delete;
+    WaveStreamWriter& operator=(const WaveStreamWriter&) = delete;
+
+    // Creates (or empties) `fileName`; false with error() telling why.
+    bool open(const QString& fileName);
+    // Converts and appends `frames` frames; false once the file cannot take them (the disk is
+    // full, the file went away), with error() telling why. The file stays valid up to the last
+    // block written whole.
+    bool write(const float* stereo, std::size_t frames);
+    // Converts the resampler's tail, completes the header and closes the file.
+    bool finish();
+
+    bool isOpen() const { return m_file != nullptr; }
+    const QString& fileName() const { return m_fileName; }
+    const QString& error() const { return m_error; }
+    // Frames in the file, in its own rate.
+    long long framesWritten() const { return m_written; }
+
+    // How often the header and the data reach the disk while the file grows.
+    static constexpr std::chrono::milliseconds kSyncInterval{500};
+
+private:
+    bool writeConverted();
+    void sync();
+    void fail(int error);
+
+    WaveFormat m_format;
+    std::unique_ptr<BlockResampler> m_resampler;
+    std::vector<float> m_converted;
+    SNDFILE* m_file = nullptr;
+    int m_fd = -1;
+    QString m_fileName;
+    QString m_error;
+    long long m_written = 0;
+    std::chrono::steady_clock::time_point m_lastSync;
+};
+
+} // namespace orvante

@@ -1,0 +1,107 @@
+#include "sound/input/PulseAudioInput.h"
+
+#include "media/SoundInput.h"
+#include "sound/SoundSystem.h"
+#include "sound/engine/AudioEngine.h"
+#include "support/MonitorRecording.h"
+#include "support/PulseServer.h"
+#include "support/ScopedEnvironment.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <thread>
+
+namespace orvante {
+namespace {
+
+using orvante::test::PulseServer;
+using namespace std::chrono_literals;
+
+// A private sound server, the one the sound input is looked for on.
+class PulseAudioInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+        server.addTo(environment);
+    }
+
+    PulseServer server;
+    test::ScopedEnvironment environment;
+};
+
+// The desktop's sound server as the sound input: found and recorded while it has a default
+// source, and neither once its only device (the null sink, whose monitor was the source) is gone.
+TEST_F(PulseAudioInputTest, RecordsTheServersDefaultSourceAndIsNotFoundWithoutOne) {
+
+    // A listener keeps the null sink, and so its monitor, running, as a sound card would.
+    test::MonitorRecording monitor(server);
+    ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
+    std::this_thread::sleep_for(500ms);
+
+    EXPECT_EQ(PulseAudioInput::exists(), true);
+    {
+        const auto input = PulseAudioInput::open();
+        ASSERT_TRUE(input);
+        // The monitor runs at the server's pace: about a second of frames in a second, every
+        // one kept.
+        std::this_thread::sleep_for(1s);
+        const qint64 frames = input->stream().framesIn();
+        EXPECT_GT(frames, AudioEngine::SampleRate / 2);
+        EXPECT_LT(frames, AudioEngine::SampleRate * 2);
+        EXPECT_EQ(input->stream().lostFrames(), 0);
+        EXPECT_GT(input->stream().latencyFrames(), 0);
+    }
+
+    monitor.stop();
+    QProcess pactl;
+    pactl.setProcessEnvironment(server.clientEnvironment());
+    pactl.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
+                {QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
+    ASSERT_TRUE(pactl.waitForFinished(10000) && pactl.exitCode() == 0)
+        << pactl.readAllStandardError().toStdString();
+    EXPECT_EQ(PulseAudioInput::exists(), false);
+    EXPECT_FALSE(PulseAudioInput::open());
+    // The sound system takes the server's word for it, as the Record menu asks it (the audio
+    // library, asked instead, fails badly where the server names no default source).
+    SoundSystemOptions options;
+    options.output = SoundSystemOptions::Output::Offline;
+    options.soundFonts = {QStringLiteral("/none.sf2")};
+    SoundSystem sound(options);
+    std::promise<bool> found;
+    sound.soundInput().findDevice([&found](bool exists) { found.set_value(exists); });
+    auto answer = found.get_future();
+    ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(answer.get());
+    EXPECT_FALSE(sound.setInputCaptureEnabled(true));
+}
+
+// A sound server that hangs (its process stopped) holds the search for the input and its opening
+// only a few seconds, then the input is not there; the audio library is not asked instead (it
+// would wait on the same server for ever).
+TEST_F(PulseAudioInputTest, AHungServerHoldsTheSearchOnlyAFewSeconds) {
+    SoundSystemOptions options;
+    options.output = SoundSystemOptions::Output::Offline;
+    options.soundFonts = {QStringLiteral("/none.sf2")};
+    SoundSystem sound(options);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(server.pid()), SIGSTOP), 0);
+    std::promise<bool> found;
+    sound.soundInput().findDevice([&found](bool exists) { found.set_value(exists); });
+    auto answer = found.get_future();
+    const bool answered = answer.wait_for(30s) == std::future_status::ready;
+    auto opened =
+        std::async(std::launch::async, [&sound] { return sound.setInputCaptureEnabled(true); });
+    const bool openAnswered = opened.wait_for(30s) == std::future_status::ready;
+    ::kill(static_cast<pid_t>(server.pid()), SIGCONT);
+    ASSERT_TRUE(answered) << "the search for the input waited for the hung server";
+    EXPECT_FALSE(answer.get());
+    ASSERT_TRUE(openAnswered) << "opening the input waited for the hung server";
+    EXPECT_FALSE(opened.get());
+}
+
+} // namespace
+} // namespace orvante
