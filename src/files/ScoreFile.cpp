@@ -144,13 +144,9 @@ void appendNumber(std::string& out, double value) {
 
 // Eight fields, each followed by a comma: row and beat of voices 1..4. When every voice rests the
 // rows are written as 0, otherwise each as its row (a rest as -3).
-void appendColumnLine(std::string& out, const Score& score, int column, const std::string& beat) {
-    std::array<int, Score::kVoices> rows{};
-    bool allRest = true;
-    for (int v = 1; v <= Score::kVoices; ++v) {
-        rows[static_cast<std::size_t>(v - 1)] = score.rowOf(v, column);
-        allRest = allRest && PitchGrid::isRestRow(rows[static_cast<std::size_t>(v - 1)]);
-    }
+void appendColumnLine(std::string& out, const std::array<int, Score::kVoices>& rows,
+                      const std::string& beat) {
+    const bool allRest = std::all_of(rows.begin(), rows.end(), PitchGrid::isRestRow);
     for (int row : rows) {
         if (allRest) {
             out += '0';
@@ -163,6 +159,14 @@ void appendColumnLine(std::string& out, const Score& score, int column, const st
         out += beat;
         out += ',';
     }
+}
+
+void appendColumnLine(std::string& out, const Score& score, int column, const std::string& beat) {
+    std::array<int, Score::kVoices> rows{};
+    for (int v = 1; v <= Score::kVoices; ++v) {
+        rows[static_cast<std::size_t>(v - 1)] = score.rowOf(v, column);
+    }
+    appendColumnLine(out, rows, beat);
 }
 
 QString trimSpaces(const QString& text) {
@@ -217,6 +221,31 @@ QStringList BuildScoreLines(const Score& score, double lastColumn) {
 
 QStringList BuildScoreLines(const ScoreDocument& document) {
     return BuildScoreLines(document.score(), document.Text4().number());
+}
+
+QByteArray ScoreFileBytes(const Score::Columns& columns, int lastColumn) {
+    std::string bytes(kScoreHeader);
+    bytes += "\r\n";
+    const int count = std::min(lastColumn, columns.noteCount());
+    bytes.reserve(bytes.size() + static_cast<std::size_t>(std::max(count, 0)) * 24 + 4);
+    const QString* lastBeatText = nullptr;
+    std::string beatField;
+    std::array<int, Score::kVoices> rows{};
+    for (int c = 1; c <= count; ++c) {
+        const QString& text = columns.beats[static_cast<std::size_t>(c)];
+        if (lastBeatText == nullptr || text != *lastBeatText) {
+            lastBeatText = &text;
+            beatField.clear();
+            appendNumber(beatField, readNumber(text));
+        }
+        for (std::size_t v = 0; v < rows.size(); ++v) {
+            rows[v] = PitchGrid::RowOfHead(columns.heads[v][static_cast<std::size_t>(c)]);
+        }
+        appendColumnLine(bytes, rows, beatField);
+        bytes += "\r\n";
+    }
+    bytes += "\r\n\r\n";
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 QByteArray ScoreFileBytes(const QStringList& lines) {

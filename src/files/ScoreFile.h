@@ -1,5 +1,7 @@
 #pragma once
 
+#include "score/Score.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,6 @@
 
 namespace orvante {
 
-class Score;
 class ScoreDocument;
 
 // The ".sng" score file: the header line, one line of eight comma-terminated fields per column
@@ -33,6 +34,8 @@ QStringList BuildScoreLines(const ScoreDocument& document);
 
 // The bytes of the file holding the lines: each line, then two empty lines, all ended by CR LF.
 QByteArray ScoreFileBytes(const QStringList& lines);
+// The same bytes for columns 1..lastColumn of a copy of a score's columns (on any thread).
+QByteArray ScoreFileBytes(const Score::Columns& columns, int lastColumn);
 
 // Whether LoadScoreFile takes a name: its last four characters, after trimming spaces, are exactly
 // ".sng" or ".SNG".

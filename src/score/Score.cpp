@@ -266,6 +266,15 @@ void Score::AddColumns(int count) {
     }
 }
 
+Score::Columns Score::columns() const {
+    Columns columns;
+    for (std::size_t v = 0; v < m_voices.size(); ++v) {
+        columns.heads[v] = m_voices[v].heads;
+    }
+    columns.beats = m_beatText;
+    return columns;
+}
+
 void Score::beginUpdate() {
     ++m_batchDepth;
 }
