@@ -25,14 +25,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <vector>
 
 using namespace orvante;
 
@@ -112,9 +114,10 @@ struct BigScoreWindow {
 };
 
 // Times each iteration's `step` with the events it causes; the mean is the benchmark's time,
-// the worst one a counter.
+// the 99th and 99.9th percentiles and the worst one are counters (on a busy machine the worst
+// is mostly the machine's).
 template <typename Step> void timeSteps(benchmark::State& state, Step step) {
-    double worst = 0.0;
+    std::vector<double> times;
     int i = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
@@ -122,15 +125,34 @@ template <typename Step> void timeSteps(benchmark::State& state, Step step) {
         QApplication::processEvents();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
         state.SetIterationTime(took.count());
-        worst = std::max(worst, took.count());
+        times.push_back(took.count() * 1000.0);
     }
-    state.counters["worst_ms"] = worst * 1000.0;
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        auto at = [&times](double share) {
+            const auto index = static_cast<std::size_t>(share * static_cast<double>(times.size()));
+            return times[std::min(times.size() - 1, index)];
+        };
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["p999_ms"] = at(0.999);
+        state.counters["worst_ms"] = times.back();
+    }
     state.counters["rss_MiB"] = residentMiB();
+    // Once the copy has caught up (it is written within a second of the last change).
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
+    state.counters["rss_after_MiB"] = residentMiB();
 }
 
 void BM_ClickNoteAt100k(benchmark::State& state) {
     BigScoreWindow big(state.range(0) != 0);
     StaffView* view = big.program.window().staffController().staves().staffView(1);
+    int edits = 0;
+    QObject::connect(&big.program.window().document().score(), &Score::headsChanged,
+                     [&edits] { ++edits; });
     timeSteps(state, [view](int i) {
         const int column = 1 + i % 30;
         const int row = (i / 30) % 2 == 0 ? 4 : 11;
@@ -143,6 +165,7 @@ void BM_ClickNoteAt100k(benchmark::State& state) {
             QApplication::sendEvent(view, &event);
         }
     });
+    state.counters["edits"] = edits;
 }
 BENCHMARK(BM_ClickNoteAt100k)
     ->ArgName("copy")
@@ -163,10 +186,17 @@ void BM_TwoKeysInTheTempoBoxAt100k(benchmark::State& state) {
     }
     box->setFocus();
     box->end(false);
-    timeSteps(state, [box](int i) {
+    auto typeKey = [box](int key, const QString& text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, text);
+            QApplication::sendEvent(box, &event);
+        }
+    };
+    timeSteps(state, [typeKey](int i) {
         // "150" -> "15" -> "15x": every key changes the tempo.
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClick(box, static_cast<char>('0' + i % 10));
+        typeKey(Qt::Key_Backspace, {});
+        const char digit = static_cast<char>('0' + i % 10);
+        typeKey(Qt::Key_0 + i % 10, QString(QLatin1Char(digit)));
     });
 }
 BENCHMARK(BM_TwoKeysInTheTempoBoxAt100k)

@@ -10,6 +10,12 @@
 namespace orvante {
 
 WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    return writeFileAtomically(
+        path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+}
+
+WriteOutcome writeFileAtomically(const QString& path,
+                                 const std::function<bool(QIODevice& file)>& write) {
     if (QFileInfo(path).isDir()) {
         return {false, QStringLiteral("a folder of that name is in the way")};
     }
@@ -20,7 +26,7 @@ WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly)) {
         return {false, file.errorString()};
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!write(file) || !file.flush()) {
         const QString error = file.errorString();
         return {false, error}; // the new file goes with the unfinished QSaveFile
     }

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 namespace orvante {
 
@@ -16,5 +19,10 @@ struct WriteOutcome {
 };
 
 WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The same with the contents written into the new file by `write`, piece by piece (a large file
+// needs no buffer of its size); its false is a failure.
+WriteOutcome writeFileAtomically(const QString& path,
+                                 const std::function<bool(QIODevice& file)>& write);
 
 } // namespace orvante

@@ -144,7 +144,15 @@ void appendNumber(std::string& out, double value) {
 
 // Eight fields, each followed by a comma: row and beat of voices 1..4. When every voice rests the
 // rows are written as 0, otherwise each as its row (a rest as -3).
-void appendColumnLine(std::string& out, const std::array<int, Score::kVoices>& rows,
+void appendBytes(std::string& out, const char* data, std::size_t size) {
+    out.append(data, size);
+}
+void appendBytes(QByteArray& out, const char* data, std::size_t size) {
+    out.append(data, static_cast<qsizetype>(size));
+}
+
+template <typename Out>
+void appendColumnLine(Out& out, const std::array<int, Score::kVoices>& rows,
                       const std::string& beat) {
     const bool allRest = std::all_of(rows.begin(), rows.end(), PitchGrid::isRestRow);
     for (int row : rows) {
@@ -153,10 +161,10 @@ void appendColumnLine(std::string& out, const std::array<int, Score::kVoices>& r
         } else {
             char digits[16];
             const auto result = std::to_chars(digits, digits + sizeof digits, row);
-            out.append(digits, result.ptr);
+            appendBytes(out, digits, static_cast<std::size_t>(result.ptr - digits));
         }
         out += ',';
-        out += beat;
+        appendBytes(out, beat.data(), beat.size());
         out += ',';
     }
 }
@@ -224,14 +232,23 @@ QStringList BuildScoreLines(const ScoreDocument& document) {
 }
 
 QByteArray ScoreFileBytes(const Score::Columns& columns, int lastColumn) {
-    std::string bytes(kScoreHeader);
+    const int count = std::clamp(lastColumn, 0, columns.noteCount());
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(kScoreHeader.size()) + 24 * qsizetype{count} + 6);
+    bytes.append(kScoreHeader.data(), static_cast<qsizetype>(kScoreHeader.size()));
     bytes += "\r\n";
-    const int count = std::min(lastColumn, columns.noteCount());
-    bytes.reserve(bytes.size() + static_cast<std::size_t>(std::max(count, 0)) * 24 + 4);
+    appendColumnLines(bytes, columns, 1, count);
+    bytes += "\r\n\r\n";
+    return bytes;
+}
+
+void appendColumnLines(QByteArray& bytes, const Score::Columns& columns, int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, columns.noteCount());
     const QString* lastBeatText = nullptr;
     std::string beatField;
     std::array<int, Score::kVoices> rows{};
-    for (int c = 1; c <= count; ++c) {
+    for (int c = first; c <= last; ++c) {
         const QString& text = columns.beats[static_cast<std::size_t>(c)];
         if (lastBeatText == nullptr || text != *lastBeatText) {
             lastBeatText = &text;
@@ -244,8 +261,6 @@ QByteArray ScoreFileBytes(const Score::Columns& columns, int lastColumn) {
         appendColumnLine(bytes, rows, beatField);
         bytes += "\r\n";
     }
-    bytes += "\r\n\r\n";
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 QByteArray ScoreFileBytes(const QStringList& lines) {

@@ -3,10 +3,12 @@
 #include "files/ScoreFile.h"
 #include "score/ScoreDocument.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <string_view>
 
 namespace orvante {
@@ -15,7 +17,12 @@ namespace {
 
 constexpr QByteArrayView kFormatLine = "ORVANTE UNSAVED WORK 1";
 constexpr QByteArrayView kFormatName = "ORVANTE UNSAVED WORK ";
+constexpr QByteArrayView kChecksumName = "SHA-256 ";
 constexpr qsizetype kHashHexLength = 64;
+// The last line: "SHA-256 <64 hex digits>" and its line feed.
+constexpr qsizetype kChecksumLineLength = kChecksumName.size() + kHashHexLength + 1;
+// Columns written at a time: the pieces of a long score stay small.
+constexpr int kColumnsAtATime = 2048;
 
 QByteArray hashOf(QByteArrayView bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
@@ -135,12 +142,12 @@ QByteArray UnsavedWork::scoreFile() const {
     return score.isEmpty() ? ScoreFileBytes(columns, noteCount) : score;
 }
 
-QByteArray encodeUnsavedWork(const UnsavedWork& work) {
+bool writeUnsavedWork(QIODevice& out, const UnsavedWork& work) {
     QJsonArray voiceOn;
     for (const bool on : work.voiceOn) {
         voiceOn.append(on);
     }
-    QJsonObject fields{
+    const QJsonObject fields{
         {QStringLiteral("changed"), work.changed.toUTC().toString(Qt::ISODateWithMs)},
         {QStringLiteral("origin"), work.origin},
         {QStringLiteral("fileNameBox"), work.fileNameBox},
@@ -158,19 +165,44 @@ QByteArray encodeUnsavedWork(const UnsavedWork& work) {
         {QStringLiteral("Inst"), textsOf(work.inst)},
         {QStringLiteral("voiceOn"), voiceOn},
     };
-    const QByteArray score = work.scoreFile();
-    fields[QStringLiteral("scoreBytes")] = score.size();
-    QByteArray hashed = QJsonDocument(fields).toJson(QJsonDocument::Compact);
-    hashed += '\n';
-    hashed += score;
-    QByteArray bytes;
-    bytes.reserve(kFormatLine.size() + kHashHexLength + 2 + hashed.size());
-    bytes += kFormatLine;
-    bytes += '\n';
-    bytes += hashOf(hashed);
-    bytes += '\n';
-    bytes += hashed;
-    return bytes;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool ok = true;
+    auto put = [&](QByteArrayView bytes) {
+        hash.addData(bytes);
+        ok = ok && out.write(bytes.data(), bytes.size()) == bytes.size();
+    };
+    QByteArray piece = kFormatLine.toByteArray();
+    piece += '\n';
+    piece += QJsonDocument(fields).toJson(QJsonDocument::Compact);
+    piece += '\n';
+    put(piece);
+    if (!work.score.isEmpty()) {
+        put(work.score);
+    } else {
+        // A long score goes out in pieces, so no buffer of its size is ever made.
+        piece.clear();
+        piece.append(kScoreHeader.data(), static_cast<qsizetype>(kScoreHeader.size()));
+        piece += "\r\n";
+        put(piece);
+        for (int first = 1; first <= work.noteCount && ok; first += kColumnsAtATime) {
+            piece.clear();
+            appendColumnLines(piece, work.columns, first, first + kColumnsAtATime - 1);
+            put(piece);
+        }
+        piece = "\r\n\r\n";
+        put(piece);
+    }
+    QByteArray checksum = kChecksumName.toByteArray();
+    checksum += hash.result().toHex();
+    checksum += '\n';
+    return ok && out.write(checksum) == checksum.size();
+}
+
+QByteArray encodeUnsavedWork(const UnsavedWork& work) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeUnsavedWork(buffer, work);
+    return buffer.data();
 }
 
 std::optional<UnsavedWork> decodeUnsavedWork(QByteArrayView bytes, QString* error) {
@@ -185,14 +217,17 @@ std::optional<UnsavedWork> decodeUnsavedWork(QByteArrayView bytes, QString* erro
                                        .arg(QString::fromLatin1(format.toByteArray()))
                                  : QStringLiteral("it is not a copy of unsaved work"));
     }
-    const QByteArrayView afterFormat = bytes.sliced(formatEnd + 1);
-    if (afterFormat.size() < kHashHexLength + 1 || afterFormat[kHashHexLength] != '\n') {
-        return refuse(error, QStringLiteral("it is cut short"));
+    // A copy is whole when its last line holds the checksum of everything before it.
+    if (bytes.size() < formatEnd + 1 + kChecksumLineLength ||
+        !bytes.last(kChecksumLineLength).startsWith(kChecksumName) || !bytes.endsWith('\n')) {
+        return refuse(error, QStringLiteral("it is cut short (no checksum at its end)"));
     }
-    const QByteArrayView hashed = afterFormat.sliced(kHashHexLength + 1);
-    if (afterFormat.first(kHashHexLength) != hashOf(hashed)) {
+    const QByteArrayView content = bytes.first(bytes.size() - kChecksumLineLength);
+    if (bytes.last(kChecksumLineLength).sliced(kChecksumName.size(), kHashHexLength) !=
+        hashOf(content)) {
         return refuse(error, QStringLiteral("it is damaged (its checksum does not match)"));
     }
+    const QByteArrayView hashed = content.sliced(formatEnd + 1);
     const qsizetype fieldsEnd = hashed.indexOf('\n');
     if (fieldsEnd < 0) {
         return refuse(error, QStringLiteral("it is cut short"));
@@ -224,7 +259,6 @@ std::optional<UnsavedWork> decodeUnsavedWork(QByteArrayView bytes, QString* erro
     work.oct = fields.texts("Oct");
     work.inst = fields.texts("Inst");
     work.voiceOn = fields.switches("voiceOn");
-    const qint64 scoreBytes = fields.whole("scoreBytes");
     if (!fields.missing().isEmpty()) {
         return refuse(
             error, QStringLiteral("its setting \"%1\" is missing or wrong").arg(fields.missing()));
@@ -234,9 +268,6 @@ std::optional<UnsavedWork> decodeUnsavedWork(QByteArrayView bytes, QString* erro
     }
 
     const QByteArrayView score = hashed.sliced(fieldsEnd + 1);
-    if (scoreBytes != score.size()) {
-        return refuse(error, QStringLiteral("its score is not of the length it names"));
-    }
     // Header, one line per column, two empty lines; never shorter than the score of a start.
     const std::string_view scoreText(score.data(), static_cast<std::size_t>(score.size()));
     if (noteCount < Score::kInitialNoteCount || !scoreText.starts_with(kScoreHeader) ||

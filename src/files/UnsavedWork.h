@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+class QIODevice;
+
 namespace orvante {
 
 class ScoreDocument;
@@ -47,8 +49,12 @@ struct UnsavedWork {
 // quickly as the columns can be copied; the caller adds the window's part and the times.
 UnsavedWork captureUnsavedWork(const ScoreDocument& document);
 
-// The copy's bytes: a first line naming the format, a line with the SHA-256 of everything after
-// it, a line of JSON with every field but the score, and the score's ".sng" bytes.
+// Writes the copy: a first line naming the format, a line of JSON with every field but the
+// score, the score's ".sng" bytes, and a last line with the SHA-256 of everything before it. A
+// score taken as columns is written in pieces (no buffer of its size). False when `out` did not
+// take it all.
+bool writeUnsavedWork(QIODevice& out, const UnsavedWork& work);
+// The same bytes in memory.
 QByteArray encodeUnsavedWork(const UnsavedWork& work);
 
 // The work from a copy's bytes; nullopt when they are not a whole copy of this format (any

@@ -145,7 +145,8 @@ void UnsavedWorkFile::run() {
 void UnsavedWorkFile::carryOut(Request request, const std::optional<UnsavedWork>& work) {
     QString problem;
     if (request == Request::Write && work) {
-        const WriteOutcome outcome = writeFileAtomically(m_path, encodeUnsavedWork(*work));
+        const WriteOutcome outcome = writeFileAtomically(
+            m_path, [&work](QIODevice& file) { return writeUnsavedWork(file, *work); });
         if (!outcome.ok) {
             problem = outcome.error;
         }

@@ -269,9 +269,9 @@ void Score::AddColumns(int count) {
 Score::Columns Score::columns() const {
     Columns columns;
     for (std::size_t v = 0; v < m_voices.size(); ++v) {
-        columns.heads[v] = m_voices[v].heads;
+        columns.heads[v].assign(m_voices[v].heads.begin(), m_voices[v].heads.end());
     }
-    columns.beats = m_beatText;
+    columns.beats.assign(m_beatText.begin(), m_beatText.end());
     return columns;
 }
 

@@ -121,13 +121,12 @@ TEST(UnsavedWorkTest, RestoringSendsTheInstrumentsAndShowsTheNoteCount) {
     EXPECT_EQ(after.instrumentLabel(3), before.instrumentLabel(3));
 }
 
-// The copy's bytes with the checksum made to fit whatever is after it: damage that a checksum
+// The copy's bytes with the checksum made to fit whatever is before it: damage that a checksum
 // would not catch, as a writer of another version could leave.
-QByteArray rehashed(QByteArray bytes) {
-    const qsizetype first = bytes.indexOf('\n');
-    const QByteArray rest = bytes.mid(first + 1 + 65);
-    return bytes.left(first + 1) +
-           QCryptographicHash::hash(rest, QCryptographicHash::Sha256).toHex() + '\n' + rest;
+QByteArray rehashed(const QByteArray& bytes) {
+    const QByteArray content = bytes.left(bytes.size() - 73);
+    return content + "SHA-256 " +
+           QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
 QByteArray replaced(QByteArray bytes, const char* from, const char* to) {
@@ -162,21 +161,30 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Empty", [](const QByteArray&) { return QByteArray(); }, "cut short"},
         DamageCase{"CutInTheFormatLine", [](const QByteArray& b) { return b.left(10); },
                    "cut short"},
-        DamageCase{"CutInTheChecksum", [](const QByteArray& b) { return b.left(40); }, "cut short"},
-        DamageCase{"CutInTheSettings", [](const QByteArray& b) { return b.left(200); }, "checksum"},
-        DamageCase{"CutInTheScore", [](const QByteArray& b) { return b.left(b.size() - 100); },
-                   "checksum"},
-        DamageCase{"LastByteFlipped",
+        DamageCase{"CutInTheSettings", [](const QByteArray& b) { return b.left(200); },
+                   "cut short"},
+        DamageCase{"CutInTheScore", [](const QByteArray& b) { return b.left(b.size() - 200); },
+                   "cut short"},
+        DamageCase{"CutInTheChecksum", [](const QByteArray& b) { return b.left(b.size() - 10); },
+                   "cut short"},
+        DamageCase{"AScoreByteFlipped",
                    [](const QByteArray& b) {
                        QByteArray d = b;
-                       d[d.size() - 3] = static_cast<char>(~d[d.size() - 3]);
+                       d[d.size() - 100] = static_cast<char>(~d[d.size() - 100]);
                        return d;
                    },
                    "checksum"},
         DamageCase{"ASettingByteFlipped",
                    [](const QByteArray& b) {
                        QByteArray d = b;
-                       d[100] = static_cast<char>(d[100] ^ 0x01);
+                       d[40] = static_cast<char>(d[40] ^ 0x01);
+                       return d;
+                   },
+                   "checksum"},
+        DamageCase{"AChecksumDigitChanged",
+                   [](const QByteArray& b) {
+                       QByteArray d = b;
+                       d[d.size() - 2] = d[d.size() - 2] == '0' ? '1' : '0';
                        return d;
                    },
                    "checksum"},
@@ -205,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NoTime",
                    [](const QByteArray& b) { return replaced(b, "2024-05-14T", "yesterday "); },
                    "time"},
-        DamageCase{"ScoreLengthOtherThanNamed",
+        DamageCase{"MoreColumnsThanNamed",
                    [](const QByteArray& b) { return rehashed(b + "0,4,0,4,0,4,0,4,\r\n"); },
-                   "length"},
+                   "columns"},
         DamageCase{"FewerColumnsThanNamed",
                    [](const QByteArray& b) {
                        return replaced(b, "\"noteCount\":104", "\"noteCount\":105");
