@@ -140,7 +140,7 @@ TEST_F(UnsavedWorkControllerTest, ClickedNotesAreInTheCopySoonAfterAndAStartLeav
     clickNotes();
     EXPECT_TRUE(keeper().isUnsaved());
     // Written by the worker on its own, shortly after.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return copy().has_value(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return copy().has_value(); }, 20000));
     ScoreDocument restored;
     restoreUnsavedWork(restored, *copy());
     EXPECT_EQ(ScoreFileBytes(BuildScoreLines(restored)).toStdString(), saveBytes().toStdString());
