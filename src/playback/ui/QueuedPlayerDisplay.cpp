@@ -1,6 +1,7 @@
 #include "playback/ui/QueuedPlayerDisplay.h"
 
 #include <QMetaObject>
+#include <QThread>
 
 namespace orvante {
 
@@ -8,12 +9,38 @@ QueuedPlayerDisplay::QueuedPlayerDisplay(PlayerDisplay& target)
     : m_target(target), m_scrollOn(target.scrollOn()) {}
 
 void QueuedPlayerDisplay::post(std::function<void()> call) {
-    const quint64 generation = m_generation.load();
-    QMetaObject::invokeMethod(&m_receiver, [this, generation, call = std::move(call)] {
-        if (generation == m_generation.load()) {
-            call();
-        }
-    });
+    if (QThread::currentThread() == m_receiver.thread()) {
+        runWaiting();
+        call();
+        return;
+    }
+    bool first = false;
+    {
+        const std::lock_guard lock(m_lock);
+        first = m_waiting.empty();
+        m_waiting.push_back(std::move(call));
+    }
+    // One run on the window's thread takes everything that waits by then.
+    if (first) {
+        QMetaObject::invokeMethod(
+            &m_receiver, [this] { runWaiting(); }, Qt::QueuedConnection);
+    }
+}
+
+void QueuedPlayerDisplay::runWaiting() {
+    std::vector<std::function<void()>> calls;
+    {
+        const std::lock_guard lock(m_lock);
+        calls.swap(m_waiting);
+    }
+    for (const std::function<void()>& call : calls) {
+        call();
+    }
+}
+
+void QueuedPlayerDisplay::discardPending() {
+    const std::lock_guard lock(m_lock);
+    m_waiting.clear();
 }
 
 void QueuedPlayerDisplay::setNumLabelRed(int index, bool red) {
