@@ -104,7 +104,6 @@ private:
     double m_lastIdealMs = 0.0; // ideal time of the last tick, or of the start of the count
     bool m_scheduled = false;
     bool m_stoppedByTick = false;
-    quint64 m_countGeneration = 0;
 
     double m_lookAheadMs = 0.0;
     double m_anchorMs = 0.0;
