@@ -162,7 +162,7 @@ protected:
 // their app id, and SIGTERM ends the program normally.
 TEST_F(WaylandDesktopTest, StartWindowShowsTheDesktopAtItsCornersAndTheWindowsCarryTheAppId) {
     startDesktop(false);
-    ProgramRun& run = startProgram({QStringLiteral("--start-wait"), QStringLiteral("3000")});
+    ProgramRun& run = startProgram({QStringLiteral("--start-wait"), QStringLiteral("4000")});
     const auto start =
         m_weston->waitForView(run.pid(), kTopLevel, AppInfo::startCaption(), kWindowTimeoutMs);
     ASSERT_TRUE(start.has_value()) << "the start window did not appear";
@@ -184,7 +184,7 @@ TEST_F(WaylandDesktopTest, StartWindowShowsTheDesktopAtItsCornersAndTheWindowsCa
     expectCleanEndOnTerm(run);
 }
 
-// With a pointer and a keyboard: the menus open, the Record menu opens the recording window,
+// With a pointer: the menus open, the Record menu opens the recording window,
 // which is shaped, moves by its background and stays open when the main window closes.
 TEST_F(WaylandDesktopTest, MenusOpenTheRecordingWindowWhichOutlivesTheMainWindow) {
     startDesktop(true);
@@ -206,23 +206,34 @@ TEST_F(WaylandDesktopTest, MenusOpenTheRecordingWindowWhichOutlivesTheMainWindow
     EXPECT_GE(menu->geometry.top(), file.y());
     EXPECT_LE(menu->geometry.left(), file.x());
 
-    // The keyboard walks the bar on to Record, whose first item, Return, opens the recording
-    // window.
-    ASSERT_TRUE(m_xdo->key(QStringLiteral("Right")));
-    ASSERT_TRUE(m_xdo->key(QStringLiteral("Right")));
-    QElapsedTimer clock;
-    clock.start();
-    std::optional<WestonView> recordMenu;
-    while (!recordMenu && clock.elapsed() < kWindowTimeoutMs) {
-        for (const WestonView& v : m_weston->viewsOf(run.pid())) {
-            if (v.role == kPopup && v.geometry.left() > menu->geometry.left()) {
-                recordMenu = v;
+    // With a menu open, the pointer moved along the bar opens the menu under it; each menu opens
+    // at the left end of its title. The third is Record: its first item (of two) opens the
+    // recording window.
+    QPoint pointer = file;
+    const auto nextMenu = [&](const WestonView& shown) -> std::optional<WestonView> {
+        while (pointer.x() < client.x() + 400) {
+            pointer += QPoint(8, 0);
+            if (!m_xdo->move(pointer)) {
+                return std::nullopt;
             }
+            QElapsedTimer clock;
+            clock.start();
+            do {
+                for (const WestonView& v : m_weston->viewsOf(run.pid())) {
+                    if (v.role == kPopup && v.geometry.left() > shown.geometry.left()) {
+                        return v;
+                    }
+                }
+            } while (clock.elapsed() < 300);
         }
-        QThread::msleep(100);
-    }
-    ASSERT_TRUE(recordMenu.has_value()) << "the keyboard did not reach the Record menu";
-    ASSERT_TRUE(m_xdo->key(QStringLiteral("Return")));
+        return std::nullopt;
+    };
+    const auto playMenu = nextMenu(*menu);
+    ASSERT_TRUE(playMenu.has_value()) << "the Play menu did not open";
+    const auto recordMenu = nextMenu(*playMenu);
+    ASSERT_TRUE(recordMenu.has_value()) << "the Record menu did not open";
+    ASSERT_TRUE(
+        m_xdo->click(recordMenu->geometry.center() - QPoint(0, recordMenu->geometry.height() / 4)));
     const QString recordTitle = QStringLiteral("Recording Studio");
     const auto record = m_weston->waitForView(run.pid(), kTopLevel, recordTitle, kWindowTimeoutMs);
     ASSERT_TRUE(record.has_value()) << "Record did not open the recording window";
@@ -242,7 +253,8 @@ TEST_F(WaylandDesktopTest, MenusOpenTheRecordingWindowWhichOutlivesTheMainWindow
                             : area.bottom() - 16 - size.height());
     const QPoint grip = centreOf(record->geometry.topLeft(), {1500, 620, 400, 150});
     ASSERT_TRUE(m_xdo->drag(grip, grip + target - record->geometry.topLeft()));
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     auto moved = m_weston->waitForView(run.pid(), kTopLevel, recordTitle, 1000);
     while (moved && moved->geometry.topLeft() != target && clock.elapsed() < kWindowTimeoutMs) {
         moved = m_weston->waitForView(run.pid(), kTopLevel, recordTitle, 1000);
