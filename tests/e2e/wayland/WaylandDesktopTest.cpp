@@ -184,8 +184,8 @@ TEST_F(WaylandDesktopTest, StartWindowShowsTheDesktopAtItsCornersAndTheWindowsCa
     expectCleanEndOnTerm(run);
 }
 
-// With a pointer: the menus open, the Record menu opens the recording window,
-// which is shaped, moves by its background and stays open when the main window closes.
+// With a pointer: the menus open, the Record menu opens the recording window, which is shaped,
+// moves by its background and stays open when the main window closes.
 TEST_F(WaylandDesktopTest, MenusOpenTheRecordingWindowWhichOutlivesTheMainWindow) {
     startDesktop(true);
     ProgramRun& run = startProgram({QStringLiteral("--start-wait"), QStringLiteral("0")});
@@ -257,6 +257,7 @@ TEST_F(WaylandDesktopTest, MenusOpenTheRecordingWindowWhichOutlivesTheMainWindow
     clock.start();
     auto moved = m_weston->waitForView(run.pid(), kTopLevel, recordTitle, 1000);
     while (moved && moved->geometry.topLeft() != target && clock.elapsed() < kWindowTimeoutMs) {
+        QThread::msleep(100);
         moved = m_weston->waitForView(run.pid(), kTopLevel, recordTitle, 1000);
     }
     ASSERT_TRUE(moved.has_value());
