@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ protected:
         return {.window = &m_window,
                 .exportMidi = &m_exportMidi,
                 .renderWav = &m_renderWav,
+                .exportMusicXml = &m_exportMusicXml,
                 .startFolder = m_dir.path(),
                 .scoreFile = [this] { return m_scoreFile; },
                 .chooseTarget =
@@ -64,6 +66,7 @@ protected:
     QWidget m_window;
     QAction m_exportMidi;
     QAction m_renderWav;
+    QAction m_exportMusicXml;
     ScoreDocument m_document;
     ScriptedPrompt m_prompt;
     QString m_scoreFile;
@@ -214,6 +217,9 @@ TEST_F(ExportCommandsTest, SuggestsTheScoresNameBesideItOrTheStartFolder) {
         {"/music/songs/LOUD.SNG", ExportCommands::Kind::Wave, "/music/songs/LOUD.wav"},
         {"/music/sounds/take.wav", ExportCommands::Kind::Wave, path("ORVANTE.wav")},
         {"", ExportCommands::Kind::Midi, path("ORVANTE.mid")},
+        {"/music/songs/My Tune.sng", ExportCommands::Kind::MusicXml,
+         "/music/songs/My Tune.musicxml"},
+        {"", ExportCommands::Kind::MusicXml, path("ORVANTE.musicxml")},
     };
     for (const Case& c : cases) {
         m_scoreFile = QString::fromLatin1(c.scoreFile);
@@ -223,9 +229,69 @@ TEST_F(ExportCommandsTest, SuggestsTheScoresNameBesideItOrTheStartFolder) {
     m_answer.clear();
     m_exportMidi.trigger();
     m_renderWav.trigger();
-    EXPECT_EQ(m_asked.size(), 2);
+    m_exportMusicXml.trigger();
+    EXPECT_EQ(m_asked.size(), 3);
     EXPECT_TRUE(filesInDir().isEmpty());
     EXPECT_TRUE(m_prompt.told.isEmpty());
+}
+
+TEST_F(ExportCommandsTest, MenuItemWritesTheScoreAsMusicXml) {
+    m_scoreFile = path("Tune.sng");
+    m_answer = path("Tune.musicxml");
+    m_exportMusicXml.trigger();
+    ASSERT_EQ(m_asked.size(), 1);
+    EXPECT_EQ(m_asked[0].first, ExportCommands::Kind::MusicXml);
+    EXPECT_EQ(m_asked[0].second, m_answer);
+    EXPECT_TRUE(m_prompt.told.isEmpty()) << m_prompt.told.join('\n').toStdString();
+
+    QFile file(m_answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList steps;
+    QString title, partName, program;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("work-title")) {
+            title = xml.readElementText();
+        } else if (name == QLatin1String("part-name")) {
+            partName = xml.readElementText();
+        } else if (name == QLatin1String("midi-program")) {
+            program = xml.readElementText();
+        } else if (name == QLatin1String("step")) {
+            steps.append(xml.readElementText());
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(title, QStringLiteral("Tune"));
+    EXPECT_EQ(partName, QStringLiteral("Lead 1 (square)")); // program 80, from instrmid.txt
+    EXPECT_EQ(program, QStringLiteral("81"));               // MusicXML counts from 1
+    EXPECT_EQ(steps, (QStringList{"A", "C", "E"}));
+}
+
+TEST_F(ExportCommandsTest, RenderWritesTheKindOfSoundFileItsNameSays) {
+    EXPECT_TRUE(m_commands.renderWave(path("take.flac")));
+    QFile flac(path("take.flac"));
+    ASSERT_TRUE(flac.open(QIODevice::ReadOnly));
+    EXPECT_EQ(flac.read(4), QByteArray("fLaC"));
+    EXPECT_TRUE(m_prompt.told.isEmpty()) << m_prompt.told.join('\n').toStdString();
+
+    EXPECT_FALSE(m_commands.renderWave(path("take.aiff")));
+    ASSERT_EQ(m_prompt.told.size(), 1);
+    EXPECT_TRUE(m_prompt.told[0].contains(QLatin1String(".wav, .flac, .ogg, .opus and .mp3")))
+        << m_prompt.told[0].toStdString();
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("take.flac")});
+}
+
+TEST_F(ExportCommandsTest, NothingToWriteAsMusicXmlWhenVoiceOneIsOff) {
+    m_document.setVoiceOn(1, false);
+    EXPECT_FALSE(m_commands.exportMusicXml(path("Tune.musicxml")));
+    ASSERT_EQ(m_prompt.told.size(), 1);
+    EXPECT_TRUE(m_prompt.told[0].contains(QLatin1String("voice 1 is off")))
+        << m_prompt.told[0].toStdString();
+    EXPECT_TRUE(filesInDir().isEmpty());
 }
 
 } // namespace
