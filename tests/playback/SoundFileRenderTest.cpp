@@ -4,6 +4,7 @@
 #include "support/SignalAnalysis.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,13 @@ TEST_F(SoundFileRenderTest, CompressedRendersDecodeToTheWaveRendersLengthAndSoun
         EXPECT_GT(best, 0.98) << "at a lag of " << bestLag * 10 << " ms";
         EXPECT_LE(std::abs(bestLag), 3); // encoder delays are a few milliseconds
         EXPECT_NEAR(Rms(*decoded) / Rms(*wave), 1.0, 0.1);
+        // A quality for listening: the lossy kinds at a bit rate between what is plainly worse
+        // than an MP3 of old and what saves little.
+        const double kbits = static_cast<double>(QFileInfo(file).size()) * 8.0 / waveSeconds / 1000;
+        if (QLatin1String(c.codec) != QLatin1String("flac")) {
+            EXPECT_GT(kbits, 96.0);
+            EXPECT_LT(kbits, 256.0);
+        }
         if (QLatin1String(c.codec) == QLatin1String("flac")) {
             // Lossless: the samples of the WAV file, each within the last bit of its rounding.
             const auto flacStereo = DecodeWithFfmpeg(file, kRate, 2);

@@ -15,10 +15,12 @@ namespace orvante {
 
 namespace {
 
-// Compression levels of the lossy codecs (0 best .. 1 smallest).
+// Compression levels of the lossy codecs (libsndfile's 0, the best, .. 1, the smallest), chosen
+// for listening: Vorbis quality 5, Opus at about 128 kbit/s for stereo (64 for mono), MP3 at a
+// variable bit rate of about 170 kbit/s for stereo (LAME's V2).
 constexpr double kVorbisLevel = 0.5;
-constexpr double kOpusLevel = 0.5;
-constexpr double kMp3Level = 0.5;
+constexpr double kOpusLevel = 0.75;
+constexpr double kMp3Level = 0.2;
 
 int sndfileFormatOf(const WaveFormat& format) {
     const bool eightBit = format.bitsPerSample == 8;

@@ -32,7 +32,7 @@ QString PartialTakeName(const QString& target);
 // cut leaves what was recorded until shortly before. The compressed codecs (FLAC, Ogg Vorbis,
 // Ogg Opus, MP3) are written at the format's rate and channels where the codec takes them, else
 // at the nearest rate it takes (SoundCodecRate), with a quality chosen for listening (Vorbis
-// quality 5, Opus at about 128 kbit/s for stereo, MP3 variable bit rate near 190 kbit/s);
+// quality 5, Opus at about 128 kbit/s for stereo, MP3 at a variable bit rate of about 170 kbit/s);
 // their data reaches the disk as often, but they are complete only after finish().
 class WaveStreamWriter {
 public:
