@@ -67,23 +67,16 @@ QString filterOf(ExportCommands::Kind kind) {
     return {};
 }
 
-// Choosing a sound file type in the dialog gives the name its extension (typed names keep theirs
-// unless they have none).
+// Choosing a sound file type in the dialog makes its extension the one a name typed without one
+// gets (the dialog itself gives the name in the box the new extension).
 void followSoundFilter(QFileDialog& dialog) {
     QObject::connect(
         &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-            const auto* chosenKind = std::find_if(
+            const auto* kind = std::find_if(
                 std::begin(kSoundFilters), std::end(kSoundFilters),
                 [&filter](const SoundFilter& f) { return filter == QLatin1String(f.filter); });
-            if (chosenKind == std::end(kSoundFilters)) {
-                return;
-            }
-            const QString extension = QLatin1String(chosenKind->extension);
-            dialog.setDefaultSuffix(extension);
-            const QStringList chosen = dialog.selectedFiles();
-            if (!chosen.isEmpty() && !QFileInfo(chosen.first()).isDir()) {
-                const QFileInfo info(chosen.first());
-                dialog.selectFile(info.completeBaseName() + QLatin1Char('.') + extension);
+            if (kind != std::end(kSoundFilters)) {
+                dialog.setDefaultSuffix(QLatin1String(kind->extension));
             }
         });
 }

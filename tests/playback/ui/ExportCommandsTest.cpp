@@ -10,8 +10,12 @@
 #include "support/WavHeaderCheck.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -283,6 +287,52 @@ TEST_F(ExportCommandsTest, RenderWritesTheKindOfSoundFileItsNameSays) {
     EXPECT_TRUE(m_prompt.told[0].contains(QLatin1String(".wav, .flac, .ogg, .opus and .mp3")))
         << m_prompt.told[0].toStdString();
     EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("take.flac")});
+}
+
+// The real save dialog of "Render…": it offers the kinds of sound file, and choosing one gives the
+// name its extension, also a name typed without one.
+TEST_F(ExportCommandsTest, RenderDialogOffersTheSoundFileKindsAndTheChosenOneNamesTheFile) {
+    QAction render;
+    ExportCommands commands({.window = &m_window,
+                             .renderWav = &render,
+                             .startFolder = m_dir.path(),
+                             .scoreFile = {},
+                             .chooseTarget = {}},
+                            m_document, &m_prompt);
+    QStringList filters;
+    QString typed;
+    QTimer::singleShot(0, [&filters, &typed] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no save dialog";
+            return;
+        }
+        filters = dialog->nameFilters();
+        auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (kinds == nullptr || name == nullptr || kinds->count() != 5) {
+            ADD_FAILURE() << "the dialog has no list of file types";
+            dialog->reject();
+            return;
+        }
+        kinds->setCurrentIndex(3);
+        // As a click on "Opus files" tells.
+        emit kinds->activated(3);
+        emit kinds->textActivated(kinds->itemText(3));
+        typed = name->text();
+        name->setText(QStringLiteral("Tune")); // a name without an extension takes Opus's
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    render.trigger();
+    EXPECT_EQ(filters, (QStringList{"WAV files (*.wav *.WAV)", "FLAC files (*.flac)",
+                                    "Ogg Vorbis files (*.ogg)", "Opus files (*.opus)",
+                                    "MP3 files (*.mp3)"}));
+    EXPECT_EQ(typed, QStringLiteral("ORVANTE.opus"));
+    EXPECT_TRUE(m_prompt.told.isEmpty()) << m_prompt.told.join('\n').toStdString();
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("Tune.opus")});
+    QFile opus(path("Tune.opus"));
+    ASSERT_TRUE(opus.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opus.read(4), QByteArray("OggS"));
 }
 
 TEST_F(ExportCommandsTest, NothingToWriteAsMusicXmlWhenVoiceOneIsOff) {
