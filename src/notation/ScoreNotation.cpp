@@ -20,14 +20,15 @@ struct Stretch {
 
 struct Candidate {
     TimeSignature time;
-    int measure = 0; // divisions
-    int beat = 0;    // divisions
+    int measure = 0;       // divisions
+    int beat = 0;          // divisions
+    bool compound = false; // beats of dotted values
 };
 
 constexpr Candidate kCandidates[] = {
-    {{4, 4}, kWhole, kWhole / 4},
-    {{3, 4}, 3 * kWhole / 4, kWhole / 4},
-    {{6, 8}, 3 * kWhole / 4, 3 * kWhole / 8},
+    {{4, 4}, kWhole, kWhole / 4, false},
+    {{3, 4}, 3 * kWhole / 4, kWhole / 4, false},
+    {{6, 8}, 3 * kWhole / 4, 3 * kWhole / 8, true},
 };
 
 // How many lines every `every` divisions fall inside the sounding stretches.
@@ -85,7 +86,7 @@ int restPiece(long at, long length, const Candidate& time) {
         const long fill = std::min(inBeat & -inBeat, time.beat - inBeat);
         return largestPowerOfTwoUpTo(std::min(fill, length));
     }
-    if (time.beat % 3 == 0) {
+    if (time.compound) {
         if (at == 0 && length >= time.measure) {
             return time.measure;
         }
