@@ -18,6 +18,8 @@ PACKAGES=(
   appstream desktop-file-utils shared-mime-info
   dpkg-dev file lintian man-db
   gdb
+  # The exports' tests: MuseScore imports the MusicXML and MIDI files, ffmpeg decodes the renders.
+  musescore3 ffmpeg
 )
 
 missing=()
