@@ -25,6 +25,9 @@ appstreamcli validate --no-net "$root/share/metainfo/org.orvante.Orvante.metainf
 desktop-file-validate "$root/share/applications/org.orvante.Orvante.desktop"
 grep -q '^Exec=orvante %F$' "$root/share/applications/org.orvante.Orvante.desktop"
 grep -q '^MimeType=application/x-orvante-score;$' "$root/share/applications/org.orvante.Orvante.desktop"
+# The program's X11 window class (its windows are "orvante", "ORVANTE"; the app id on Wayland is
+# the entry's own name).
+grep -q '^StartupWMClass=ORVANTE$' "$root/share/applications/org.orvante.Orvante.desktop"
 xmllint --noout "$root/share/mime/packages/org.orvante.Orvante.xml" 2>/dev/null || true
 
 # The manual page reads without warnings and names the subcommands.
