@@ -51,6 +51,7 @@ ExportCommands::Setup exportSetup(MainWindow& window, FileCommands& files,
     return {.window = &window,
             .exportMidi = window.action(QStringLiteral("mnuExportMidi")),
             .renderWav = window.action(QStringLiteral("mnuRenderWav")),
+            .exportMusicXml = window.action(QStringLiteral("mnuExportMusicXml")),
             .startFolder = userFolder,
             .scoreFile = [&files, text5] { return files.chosenFileName().realFor(text5->text()); },
             .chooseTarget = {}};
