@@ -148,9 +148,9 @@ TEST_F(UnsavedWorkControllerTest, ClickedNotesAreInTheCopySoonAfterAndAStartLeav
 
 TEST_F(UnsavedWorkControllerTest, ChangesThatNeverPauseAreStillWrittenAlongTheWay) {
     start();
-    // A change every 100 ms for three times the longest wait: the copy is there before they end.
+    // A change every 100 ms for twice the longest wait: the copy is there before they end.
     bool writtenMeanwhile = false;
-    for (int i = 0; i < 3 * UnsavedWorkKeeper::kLatestMs / 100; ++i) {
+    for (int i = 0; i < 2 * UnsavedWorkKeeper::kLatestMs / 100; ++i) {
         doc().Text6().setText(QString::number(100 + i));
         QTest::qWait(100);
         m_program->unsavedWork().file()->flush();
