@@ -8,9 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 namespace orvante {
+
+namespace {
+
+constexpr int kWorkerNice = 10;
+
+} // namespace
 
 UnsavedWorkFile::UnsavedWorkFile(QString folder)
     : m_folder(std::move(folder)),
@@ -125,6 +133,9 @@ void UnsavedWorkFile::ask(Request request, std::optional<UnsavedWork> work) {
 }
 
 void UnsavedWorkFile::run() {
+    // Below the window's thread: writing a long score's copy never takes the processor from a
+    // click or a key (the thread's own nice value; a failure leaves it as it was).
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || m_request != Request::None; });

@@ -16,9 +16,10 @@ namespace orvante {
 
 // The copy of the work in progress on disk: "unsaved-score" in a folder of the user's (the state
 // folder). A worker thread writes it (atomically: whole or not at all, and durably) and removes
-// it, so the window's thread never waits for the disk; of the requests still waiting only the
-// latest counts. One running program at a time keeps its copy there, held by a lock beside it:
-// a program that cannot claim it reads, writes and removes nothing.
+// it, so the window's thread never waits for the disk (nor, the worker running at a lower
+// priority, for the processor); of the requests still waiting only the latest counts. One running
+// program at a time keeps its copy there, held by a lock beside it: a program that cannot claim it
+// reads, writes and removes nothing.
 class UnsavedWorkFile {
 public:
     explicit UnsavedWorkFile(QString folder);
