@@ -38,7 +38,7 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         ++messages;
     }
-    bool askYesNo(const QString& text, const QString&) override {
+    bool askYesNo(const QString& text, const QString&, Answer) override {
         std::fprintf(stderr, "question: %s\n", qPrintable(text));
         ++messages;
         return false;

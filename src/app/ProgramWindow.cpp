@@ -67,7 +67,7 @@ ProgramWindow::ProgramWindow(Artwork& art, MidiPort& midiPort, MediaControl& med
       m_recording(m_window, art, m_playback, prompt),
       m_files(fileWidgets(m_window, userFolder), m_window.document(), prompt),
       m_exports(exportSetup(m_window, m_files, userFolder), m_window.document(), prompt),
-      m_lastWindow(m_window) {
+      m_unsavedWork(m_window, m_files, prompt), m_lastWindow(m_window) {
     m_recording.launcher().setStartFolder(userFolder);
     m_playback.connectActions(m_window.action(QStringLiteral("mnuPlayScore")),
                               m_window.action(QStringLiteral("mnuStop")),
@@ -85,9 +85,18 @@ ProgramWindow::ProgramWindow(Artwork& art, MidiPort& midiPort, MediaControl& med
 
 ProgramWindow::~ProgramWindow() = default;
 
+bool ProgramWindow::offerWhatTheLastRunLeft() {
+    const bool restored = m_unsavedWork.offerRestore();
+    m_recording.tellLeftOverTakes();
+    return restored;
+}
+
 void ProgramWindow::endOnExitSignals() {
     if (!m_exitSignals) {
-        m_exitSignals = std::make_unique<ExitSignals>([this] { m_window.ExitProgram(); });
+        m_exitSignals = std::make_unique<ExitSignals>([this] {
+            m_unsavedWork.keepOnEnd();
+            m_window.ExitProgram();
+        });
     }
 }
 

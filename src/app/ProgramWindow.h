@@ -3,6 +3,7 @@
 #include "app/LastWindowQuit.h"
 #include "app/MainWindow.h"
 #include "app/RecordingController.h"
+#include "app/UnsavedWorkController.h"
 #include "files/ui/FileCommands.h"
 #include "playback/ui/ExportCommands.h"
 #include "playback/ui/PlaybackController.h"
@@ -37,9 +38,15 @@ public:
     void load(StartWindow* start = nullptr) { m_window.load(start); }
 
     // From now on SIGTERM, SIGINT and SIGHUP end the program as the menu's Exit does (the main
-    // window's shutdown, then the event loop ends with 0); a second one during that ends it at
-    // once. For the program's one window: the handlers are the process's.
+    // window's shutdown, then the event loop ends with 0), except that the unsaved work stays in
+    // its copy for the next start; a second one during that ends it at once. For the program's
+    // one window: the handlers are the process's.
     void endOnExitSignals();
+
+    // At the start, before anything else asks the user: the unsaved work a crash or a kill left
+    // is offered back, then the user is told where the recordings it cut off are. True when the
+    // work was restored.
+    bool offerWhatTheLastRunLeft();
 
     MainWindow& window() { return m_window; }
     PlaybackController& playback() { return m_playback; }
@@ -47,6 +54,7 @@ public:
     FileCommands& files() { return m_files; }
     ExportCommands& exports() { return m_exports; }
     LastWindowQuit& lastWindowQuit() { return m_lastWindow; }
+    UnsavedWorkController& unsavedWork() { return m_unsavedWork; }
 
 private:
     MainWindow m_window;
@@ -54,6 +62,7 @@ private:
     RecordingController m_recording;
     FileCommands m_files;
     ExportCommands m_exports;
+    UnsavedWorkController m_unsavedWork;
     std::unique_ptr<ExitSignals> m_exitSignals;
     LastWindowQuit m_lastWindow;
 };

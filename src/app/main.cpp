@@ -112,20 +112,33 @@ int main(int argc, char** argv) {
     program.recording().setUnfinishedTakes(&takes);
     // "Record Sound Input": the system's default input, looked for now without waiting.
     program.recording().setSoundInput(&sound.soundInput());
+    // The work in progress is kept in a copy while it is not saved; this program's from now on.
+    if (QString why; !program.unsavedWork().keepIn(userStateFolder(), &why)) {
+        std::fprintf(stderr, "orvante: the unsaved work is not kept: %s\n", qPrintable(why));
+    }
     program.load(start.get());
     // Logout, shutdown, kill and Ctrl+C close the window as its Exit does. Until here they end
     // the program at once: there is nothing to save yet.
     program.endOnExitSignals();
     start.reset();
-    // Where a recording a crash or a kill cut off is, told once.
-    QTimer::singleShot(0, &program.recording(),
-                       [&program] { program.recording().tellLeftOverTakes(); });
-    if (!options.openFile.isEmpty()) {
-        // After start-up, as the Open dialog's OK would open it.
-        QTimer::singleShot(0, &program.files(), [&program, &options] {
+    QTimer::singleShot(0, &program.window(), [&program, &options] {
+        // What a crash or a kill left: the unsaved work, the recordings it cut off.
+        const bool restored = program.offerWhatTheLastRunLeft();
+        if (options.openFile.isEmpty()) {
+            return;
+        }
+        if (restored) {
+            // Opening it now would replace the work just restored.
+            const QString text = QStringLiteral("%1 was not opened, so as not to replace the "
+                                                "unsaved work restored; save that first.")
+                                     .arg(QDir::toNativeSeparators(options.openFile));
+            std::fprintf(stderr, "orvante: %s\n", qPrintable(text));
+            program.window().controlPanel().messagePanel()->showMessage(text);
+        } else {
+            // After start-up, as the Open dialog's OK would open it.
             program.files().openNamedFile(options.openFile);
-        });
-    }
+        }
+    });
 
     // A sound device lost during the run (its sound server ended): the message panel says so
     // and the log keeps it; the next Play tries the device again.

@@ -19,6 +19,12 @@ public:
     // The Open commands switch the control panel to the file-name box (as its "File" option does:
     // Text5 shown, the device and instrument lists and the program number hidden).
     virtual void showFileNameBox() = 0;
+
+    // What became of the score (nothing by default): Save As took its lines to save; it was
+    // saved as, or loaded from, the file of this real name.
+    virtual void scoreCaptured() {}
+    virtual void scoreSaved(const QString& /*realName*/) {}
+    virtual void scoreLoaded(const QString& /*realName*/) {}
 };
 
 } // namespace orvante

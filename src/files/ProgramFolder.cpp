@@ -53,4 +53,12 @@ QString userFilesFolder() {
                               QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 }
 
+QString userStateFolder() {
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state)) {
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    }
+    return state + QStringLiteral("/orvante");
+}
+
 } // namespace orvante

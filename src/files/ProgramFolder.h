@@ -17,4 +17,8 @@ QString programFolder();
 QString userFilesFolderFor(const QString& programFolder, const QString& musicFolder);
 QString userFilesFolder();
 
+// Where the program keeps what must outlive a run (the unsaved work, the recordings under way):
+// "$XDG_STATE_HOME/orvante", or "~/.local/state/orvante" when that is unset or relative.
+QString userStateFolder();
+
 } // namespace orvante

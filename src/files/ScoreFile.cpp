@@ -144,25 +144,37 @@ void appendNumber(std::string& out, double value) {
 
 // Eight fields, each followed by a comma: row and beat of voices 1..4. When every voice rests the
 // rows are written as 0, otherwise each as its row (a rest as -3).
-void appendColumnLine(std::string& out, const Score& score, int column, const std::string& beat) {
-    std::array<int, Score::kVoices> rows{};
-    bool allRest = true;
-    for (int v = 1; v <= Score::kVoices; ++v) {
-        rows[static_cast<std::size_t>(v - 1)] = score.rowOf(v, column);
-        allRest = allRest && PitchGrid::isRestRow(rows[static_cast<std::size_t>(v - 1)]);
-    }
+void appendBytes(std::string& out, const char* data, std::size_t size) {
+    out.append(data, size);
+}
+void appendBytes(QByteArray& out, const char* data, std::size_t size) {
+    out.append(data, static_cast<qsizetype>(size));
+}
+
+template <typename Out>
+void appendColumnLine(Out& out, const std::array<int, Score::kVoices>& rows,
+                      const std::string& beat) {
+    const bool allRest = std::all_of(rows.begin(), rows.end(), PitchGrid::isRestRow);
     for (int row : rows) {
         if (allRest) {
             out += '0';
         } else {
             char digits[16];
             const auto result = std::to_chars(digits, digits + sizeof digits, row);
-            out.append(digits, result.ptr);
+            appendBytes(out, digits, static_cast<std::size_t>(result.ptr - digits));
         }
         out += ',';
-        out += beat;
+        appendBytes(out, beat.data(), beat.size());
         out += ',';
     }
+}
+
+void appendColumnLine(std::string& out, const Score& score, int column, const std::string& beat) {
+    std::array<int, Score::kVoices> rows{};
+    for (int v = 1; v <= Score::kVoices; ++v) {
+        rows[static_cast<std::size_t>(v - 1)] = score.rowOf(v, column);
+    }
+    appendColumnLine(out, rows, beat);
 }
 
 QString trimSpaces(const QString& text) {
@@ -217,6 +229,38 @@ QStringList BuildScoreLines(const Score& score, double lastColumn) {
 
 QStringList BuildScoreLines(const ScoreDocument& document) {
     return BuildScoreLines(document.score(), document.Text4().number());
+}
+
+QByteArray ScoreFileBytes(const Score::Columns& columns, int lastColumn) {
+    const int count = std::clamp(lastColumn, 0, columns.noteCount());
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(kScoreHeader.size()) + 24 * qsizetype{count} + 6);
+    bytes.append(kScoreHeader.data(), static_cast<qsizetype>(kScoreHeader.size()));
+    bytes += "\r\n";
+    appendColumnLines(bytes, columns, 1, count);
+    bytes += "\r\n\r\n";
+    return bytes;
+}
+
+void appendColumnLines(QByteArray& bytes, const Score::Columns& columns, int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, columns.noteCount());
+    const QString* lastBeatText = nullptr;
+    std::string beatField;
+    std::array<int, Score::kVoices> rows{};
+    for (int c = first; c <= last; ++c) {
+        const QString& text = columns.beats[static_cast<std::size_t>(c)];
+        if (lastBeatText == nullptr || text != *lastBeatText) {
+            lastBeatText = &text;
+            beatField.clear();
+            appendNumber(beatField, readNumber(text));
+        }
+        for (std::size_t v = 0; v < rows.size(); ++v) {
+            rows[v] = PitchGrid::RowOfHead(columns.heads[v][static_cast<std::size_t>(c)]);
+        }
+        appendColumnLine(bytes, rows, beatField);
+        bytes += "\r\n";
+    }
 }
 
 QByteArray ScoreFileBytes(const QStringList& lines) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "score/Score.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,6 @@
 
 namespace orvante {
 
-class Score;
 class ScoreDocument;
 
 // The ".sng" score file: the header line, one line of eight comma-terminated fields per column
@@ -33,6 +34,11 @@ QStringList BuildScoreLines(const ScoreDocument& document);
 
 // The bytes of the file holding the lines: each line, then two empty lines, all ended by CR LF.
 QByteArray ScoreFileBytes(const QStringList& lines);
+// The same bytes for columns 1..lastColumn of a copy of a score's columns (on any thread); and
+// for writing a long score piece by piece, the lines of columns first..last alone, each ended by
+// CR LF (the file is the header and its CR LF, every column's line, then CR LF CR LF).
+QByteArray ScoreFileBytes(const Score::Columns& columns, int lastColumn);
+void appendColumnLines(QByteArray& bytes, const Score::Columns& columns, int first, int last);
 
 // Whether LoadScoreFile takes a name: its last four characters, after trimming spaces, are exactly
 // ".sng" or ".SNG".

@@ -35,6 +35,7 @@ ScoreFileFlow::ScoreFileFlow(ScoreDocument& document, FileFlowHost& host, UserPr
 
 void ScoreFileFlow::captureScoreLines() {
     m_lines = BuildScoreLines(m_document);
+    m_host.scoreCaptured();
 }
 
 void ScoreFileFlow::accept(Mode mode, const QString& pathBoxText, const QString& pickedName) {
@@ -69,6 +70,7 @@ bool ScoreFileFlow::SaveScoreFile() {
                       UserPrompt::Icon::Warning);
         return false;
     }
+    m_host.scoreSaved(target);
     return true;
 }
 
@@ -83,6 +85,8 @@ ScoreLoadResult ScoreFileFlow::loadChosenScore() {
                                      "The score is unchanged.")
                           .arg(QDir::toNativeSeparators(m_chosen.real()), error),
                       UserPrompt::Icon::Warning);
+    } else {
+        m_host.scoreLoaded(m_chosen.real());
     }
     return result;
 }

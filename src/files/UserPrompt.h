@@ -9,13 +9,16 @@ namespace orvante {
 class UserPrompt {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
+    enum class Answer { No, Yes };
 
     virtual ~UserPrompt() = default;
 
     // A message with an OK button.
     virtual void tell(const QString& text, Icon icon = Icon::None) = 0;
-    // A question with Yes and No, No being the default; true for Yes.
-    virtual bool askYesNo(const QString& text, const QString& title) = 0;
+    // A question with Yes and No; Return gives `byDefault` (No unless told), Escape No. True for
+    // Yes.
+    virtual bool askYesNo(const QString& text, const QString& title,
+                          Answer byDefault = Answer::No) = 0;
 };
 
 } // namespace orvante

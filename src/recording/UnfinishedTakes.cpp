@@ -1,5 +1,7 @@
 #include "recording/UnfinishedTakes.h"
 
+#include "files/ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,11 +12,7 @@ namespace orvante {
 UnfinishedTakes::UnfinishedTakes(QString listFile) : m_listFile(std::move(listFile)) {}
 
 QString UnfinishedTakes::defaultListFile() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state)) {
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    }
-    return state + QStringLiteral("/orvante/unfinished-takes");
+    return userStateFolder() + QStringLiteral("/unfinished-takes");
 }
 
 QStringList UnfinishedTakes::read() const {

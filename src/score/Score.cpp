@@ -266,6 +266,15 @@ void Score::AddColumns(int count) {
     }
 }
 
+Score::Columns Score::columns() const {
+    Columns columns;
+    for (std::size_t v = 0; v < m_voices.size(); ++v) {
+        columns.heads[v].assign(m_voices[v].heads.begin(), m_voices[v].heads.end());
+    }
+    columns.beats.assign(m_beatText.begin(), m_beatText.end());
+    return columns;
+}
+
 void Score::beginUpdate() {
     ++m_batchDepth;
 }

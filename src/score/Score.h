@@ -81,6 +81,16 @@ public:
     // showing column 1's text (state NeverChanged); then rebuilds the pitches of voices 1..4.
     void AddColumns(int count);
 
+    // A copy of the columns another thread may read while the score goes on changing: the heads
+    // of voices 1..4 (columns 0..NoteCount) and the beat texts (entry 0 unused). Copying is a
+    // block copy of the heads and a reference to each text, no text is copied.
+    struct Columns {
+        std::array<std::vector<std::int32_t>, kVoices> heads;
+        std::vector<QString> beats;
+        int noteCount() const { return beats.empty() ? 0 : static_cast<int>(beats.size()) - 1; }
+    };
+    Columns columns() const;
+
     // Gathers change signals until the outermost batch ends.
     class UpdateBatch {
     public:

@@ -33,9 +33,25 @@ bool waitForFile(const QString& path, int timeoutMs) {
     return true;
 }
 
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray waitForContents(const QString& path, const QByteArray& expected, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray contents = contentsOf(path);
+    while (contents != expected && clock.elapsed() < timeoutMs) {
+        QThread::msleep(50);
+        contents = contentsOf(path);
+    }
+    return contents;
+}
+
 void DesktopTest::SetUp() {
     ASSERT_TRUE(m_home.isValid());
-    for (const char* folder : {"run", "config", "cache", "data", "out"}) {
+    for (const char* folder : {"run", "config", "cache", "data", "state", "out"}) {
         ASSERT_TRUE(QDir(m_home.path()).mkpath(QLatin1String(folder)));
     }
     QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
@@ -86,6 +102,7 @@ QProcessEnvironment DesktopTest::programEnvironment() const {
                        m_home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), m_home.filePath(QStringLiteral("state")));
     if (m_sound) {
         m_sound->addTo(environment);
     }
@@ -111,6 +128,10 @@ std::optional<MainWindowPlaces> DesktopTest::startAndPlaceMainWindow(WindowId* m
         *main = window;
     const auto geometry = window != 0 ? m_xdo->geometry(window) : std::nullopt;
     return geometry ? std::optional<MainWindowPlaces>(*geometry) : std::nullopt;
+}
+
+QString DesktopTest::stateFolder() const {
+    return m_home.filePath(QStringLiteral("state/orvante"));
 }
 
 QString DesktopTest::mainWindowPattern() const {

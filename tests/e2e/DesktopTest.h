@@ -25,6 +25,10 @@ QString exactName(const QString& caption);
 
 // Waits at most `timeoutMs` for a file to exist; true when it does.
 bool waitForFile(const QString& path, int timeoutMs);
+// A file's bytes (none when it cannot be read).
+QByteArray contentsOf(const QString& path);
+// Waits at most `timeoutMs` for the file to hold `expected`; its contents at the end.
+QByteArray waitForContents(const QString& path, const QByteArray& expected, int timeoutMs);
 
 // Each test gets its own X server and its own user: a private home and runtime folder, so the
 // per-user single-instance lock and any settings never touch the real user's, and no sound
@@ -49,6 +53,8 @@ protected:
     std::optional<MainWindowPlaces> startAndPlaceMainWindow(WindowId* main = nullptr);
 
     QString mainWindowPattern() const;
+    // The program's state folder in the private home (the unsaved work, the unfinished takes).
+    QString stateFolder() const;
 
     // Save As from toolbar button 4: the full path typed into the dialog's path box, then OK.
     // False when the dialog did not appear or an input step failed.

@@ -90,11 +90,14 @@ protected:
 
 // A take killed mid-way (kill -9: nothing of the program runs) is still a playable WAV holding
 // what was recorded up to about a second before, sample for sample; the next start says where it
-// is, once.
+// is, once, after it has offered back the score the kill left unsaved.
 TEST_F(RecordingSafetyTest, AKilledTakeIsLeftPlayableAndTheNextStartSaysWhereOnce) {
     const auto placed = startAndPlaceMainWindow();
     ASSERT_TRUE(placed.has_value()) << "the main window did not appear";
     const MainWindowPlaces& places = *placed;
+    // A note: the score is unsaved too when the kill comes.
+    ASSERT_TRUE(m_xdo->click(places.note(1, 3, 6)));
+    ASSERT_TRUE(waitForFile(stateFolder() + QStringLiteral("/unsaved-score"), kFileTimeoutMs));
     ASSERT_TRUE(nameToneSteps(places));
 
     ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("out")));
@@ -135,11 +138,28 @@ TEST_F(RecordingSafetyTest, AKilledTakeIsLeftPlayableAndTheNextStartSaysWhereOnc
     EXPECT_GE(checkToneSteps(*wav), static_cast<int>((recorded - 1.5) / kStepSeconds) - 1)
         << "recorded for " << recorded << " s";
 
-    // The next start says where the take is, in a message of its own.
+    // The next start asks about the score (Return restores it), then says where the take is,
+    // in a message of its own.
     const QString message = exactName(QStringLiteral("ORVANTE"));
     ASSERT_NE(startAndWaitForMainWindow(), 0u);
     ASSERT_TRUE(m_xdo->waitForWindow(message, kWindowTimeoutMs).has_value())
-        << "no message about the cut-off take";
+        << "no question about the unsaved score";
+    const QList<WindowId> question = m_xdo->visibleWindows(message);
+    ASSERT_TRUE(m_xdo->key(QStringLiteral("Return")));
+    QElapsedTimer waited;
+    waited.start();
+    auto another = [&] {
+        for (const WindowId window : m_xdo->visibleWindows(message)) {
+            if (!question.contains(window)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (!another() && waited.elapsed() < kWindowTimeoutMs) {
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(another()) << "no message about the cut-off take";
     ASSERT_TRUE(m_xdo->key(QStringLiteral("Return")));
     EXPECT_TRUE(QFileInfo::exists(partial)) << "the take was removed";
     ASSERT_TRUE(m_xdo->click(places.toolbarButton(7)));

@@ -11,23 +11,6 @@
 namespace orvante::e2e {
 namespace {
 
-QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Waits at most `timeoutMs` for the file to hold `expected`; its contents at the end.
-QByteArray waitForContents(const QString& path, const QByteArray& expected, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray contents = contentsOf(path);
-    while (contents != expected && clock.elapsed() < timeoutMs) {
-        QThread::msleep(50);
-        contents = contentsOf(path);
-    }
-    return contents;
-}
-
 // The bytes Save As writes for a score with these notes (voice, column, row) and the start-up
 // selection, which ends past the 34 columns.
 QByteArray scoreBytes(std::initializer_list<std::array<int, 3>> notes) {

@@ -144,6 +144,21 @@ TEST_F(ScoreFileTest, AWrittenFileLoadsBackUnchanged) {
     }
     // Writing the loaded score again gives the same columns.
     EXPECT_EQ(BuildScoreLines(score, 34), BuildScoreLines(source, 34));
+    // A copy of the columns gives the bytes Save gives, whatever the score does afterwards.
+    source.setBeatText(2, 9, QStringLiteral(" 2.50x"));
+    source.setBeatText(2, 10, QString());
+    source.setHeadTop(3, 11, PitchGrid::HeadTopOf(40));
+    const Score::Columns columns = source.columns();
+    std::vector<std::string> expected;
+    const int lasts[] = {-1, 0, 1, 33, 34, 35};
+    for (const int last : lasts) {
+        expected.push_back(ScoreFileBytes(BuildScoreLines(source, last)).toStdString());
+    }
+    source.ClearAllNotes();
+    for (std::size_t i = 0; i < std::size(lasts); ++i) {
+        EXPECT_EQ(ScoreFileBytes(columns, lasts[i]).toStdString(), expected[i])
+            << "last column " << lasts[i];
+    }
 }
 
 struct ParseCase {

@@ -3,6 +3,7 @@
 #include "files/FileFlowHost.h"
 #include "files/UserPrompt.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -37,11 +38,15 @@ class ScriptedPrompt : public UserPrompt {
 public:
     void tell(const QString& text, Icon icon = Icon::None) override {
         told << text;
+        shown << text;
         lastIcon = icon;
     }
-    bool askYesNo(const QString& text, const QString& title) override {
+    bool askYesNo(const QString& text, const QString& title,
+                  Answer byDefault = Answer::No) override {
         asked << text;
+        shown << text;
         askedTitles << title;
+        askedDefaults << byDefault;
         return answer;
     }
 
@@ -49,6 +54,8 @@ public:
     QStringList told;
     QStringList asked;
     QStringList askedTitles;
+    QList<Answer> askedDefaults;
+    QStringList shown; // messages and questions in the order they came
     Icon lastIcon = Icon::None;
 };
 

@@ -57,6 +57,12 @@ void FileCommands::openNamedFile(const QString& path) {
     m_dialogs->OpenNamedFile(path);
 }
 
+void FileCommands::restoreFileName(const QString& boxText, const QString& chosenShown,
+                                   const QString& chosenReal) {
+    m_chosen.set(chosenShown, chosenReal);
+    setFileNameText(boxText);
+}
+
 void FileCommands::setFileNameText(const QString& text) {
     if (m_widgets.fileNameBox != nullptr) {
         m_widgets.fileNameBox->setText(text);

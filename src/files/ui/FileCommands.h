@@ -56,9 +56,23 @@ public:
     // Opens a file named on the program's command line as the Open dialog's OK would.
     void openNamedFile(const QString& path);
 
+    // The file-name box and the name last chosen as they were (unsaved work restored).
+    void restoreFileName(const QString& boxText, const QString& chosenShown,
+                         const QString& chosenReal);
+
     void setFileNameText(const QString& text) override;
     void selectFileKind(FileKind kind) override;
     void showFileNameBox() override;
+    void scoreCaptured() override { emit scoreLinesCaptured(); }
+    void scoreSaved(const QString& realName) override { emit scoreFileSaved(realName); }
+    void scoreLoaded(const QString& realName) override { emit scoreFileLoaded(realName); }
+
+signals:
+    // Save As took the score's lines to save (when it was chosen).
+    void scoreLinesCaptured();
+    // The score was saved as, or loaded from, the file of this real name.
+    void scoreFileSaved(const QString& realName);
+    void scoreFileLoaded(const QString& realName);
 
 private:
     Widgets m_widgets;

@@ -31,10 +31,10 @@ void MessageBoxPrompt::tell(const QString& text, Icon icon) {
     box.exec();
 }
 
-bool MessageBoxPrompt::askYesNo(const QString& text, const QString& title) {
+bool MessageBoxPrompt::askYesNo(const QString& text, const QString& title, Answer byDefault) {
     QMessageBox box(QMessageBox::Question, title.isEmpty() ? kTitle : title, text,
                     QMessageBox::Yes | QMessageBox::No, m_parent);
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(byDefault == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

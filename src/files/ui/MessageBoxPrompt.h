@@ -12,7 +12,8 @@ public:
     explicit MessageBoxPrompt(QWidget* parent = nullptr) : m_parent(parent) {}
 
     void tell(const QString& text, Icon icon = Icon::None) override;
-    bool askYesNo(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title,
+                  Answer byDefault = Answer::No) override;
 
 private:
     QWidget* m_parent;
