@@ -132,6 +132,7 @@ void ScorePlayer::tick() {
     if (lateness > lateLimit) {
         std::fprintf(stderr, "orvante: playback fell behind: a column came %.0f ms late\n",
                      lateness);
+        ++m_fellBehind;
         m_anchorMs += lateness;
         if (m_anchorFrame) {
             *m_anchorFrame += std::llround(lateness * (MidiPort::FrameRate / 1000.0));
@@ -161,6 +162,7 @@ void ScorePlayer::runTick(double idealMs) {
         now && m_lastTickFrame && *now > *m_lastTickFrame) {
         std::fprintf(stderr, "orvante: playback fell behind: a column came %.0f ms too late\n",
                      static_cast<double>(*now - *m_lastTickFrame) * 1000.0 / MidiPort::FrameRate);
+        ++m_fellBehind;
     }
     MessageTimeScope timing(m_midi, m_lastTickFrame);
 

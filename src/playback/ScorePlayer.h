@@ -66,6 +66,10 @@ public:
     // an output without an audio clock they sound at once and this is always true.
     bool lastTickSounded() const;
 
+    // How many ticks since the start came too late for the look-ahead (each says so in the log):
+    // their notes sounded late.
+    int fellBehind() const { return m_fellBehind; }
+
     // Called whenever a tick turns Timer1 off (end of score, end of selection, stop request).
     void setStoppedHandler(std::function<void()> handler) { m_stoppedHandler = std::move(handler); }
 
@@ -96,6 +100,7 @@ private:
     double m_anchorMs = 0.0;
     std::optional<qint64> m_anchorFrame;
     std::optional<qint64> m_lastTickFrame; // the engine frame the last tick's messages are for
+    int m_fellBehind = 0;
     std::function<void()> m_stoppedHandler;
 };
 
