@@ -4,6 +4,7 @@
 #include "sound/server/PulseServerProbe.h"
 
 #include <chrono>
+#include <cstdint>
 #include <pthread.h>
 #include <pulse/pulseaudio.h>
 #include <sched.h>
@@ -25,6 +26,9 @@ constexpr pa_sample_spec kSampleFormat{PA_SAMPLE_FLOAT32NE, AudioEngine::SampleR
                                        AudioEngine::Channels};
 // How often, while the stream plays, the server is asked how long its sound takes to be heard.
 constexpr long long TimingIntervalNs = 100'000'000;
+// A gap left by an underrun that the server has not asked to have filled is filled once it is
+// this long; shorter ones are left to the server's requests.
+constexpr std::int64_t CatchUpFrames = 64;
 // How long a stream that begins to play may wait for its sink's block under way.
 constexpr long long StartGraceNs = 2'000'000'000;
 
@@ -163,12 +167,26 @@ void PulseAudioOutput::write(std::size_t bytes) {
     m_requestsSincePlaying.fetch_add(1, std::memory_order_relaxed);
     if (m_paused.load())
         return; // a request still on its way when the stream paused
+    if (!render(bytes))
+        return;
+    askTiming();
+    if (pa_stream_is_corked(m_stream) == 1) {
+        // The first data, or the first after a pause, is on its way: the stream may play.
+        m_playingSinceNs.store(nowNs(), std::memory_order_relaxed);
+        m_requestsSincePlaying.store(0, std::memory_order_relaxed);
+        unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+        return;
+    }
+    pauseWhenIdle();
+}
+
+bool PulseAudioOutput::render(std::size_t bytes) {
     while (bytes >= static_cast<std::size_t>(FrameBytes)) {
         void* data = nullptr;
         std::size_t size = bytes;
         if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data) {
             m_lost.store(true);
-            return;
+            return false;
         }
         const int frames = static_cast<int>(std::min(size, bytes) / FrameBytes);
         if (frames == 0) {
@@ -179,19 +197,11 @@ void PulseAudioOutput::write(std::size_t bytes) {
         const auto written = static_cast<std::size_t>(frames) * FrameBytes;
         if (pa_stream_write(m_stream, data, written, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             m_lost.store(true);
-            return;
+            return false;
         }
         bytes -= written;
     }
-    askTiming();
-    if (pa_stream_is_corked(m_stream) == 1) {
-        // The first data, or the first after a pause, is on its way: the stream may play.
-        m_playingSinceNs.store(nowNs(), std::memory_order_relaxed);
-        m_requestsSincePlaying.store(0, std::memory_order_relaxed);
-        unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
-        return;
-    }
-    pauseWhenIdle();
+    return true;
 }
 
 void PulseAudioOutput::askTiming() {
@@ -220,6 +230,25 @@ void PulseAudioOutput::onTiming(pa_stream* stream, int success, void* self) {
     const auto untilHeard = static_cast<long long>(latency) * 1000;
     output->m_engine.publishHeard(
         {output->m_engine.renderedFrames(), negative ? now - untilHeard : now + untilHeard, now});
+    output->catchUp();
+}
+
+void PulseAudioOutput::catchUp() {
+    // After an underrun the server plays on past what it was given, and asks for what it took
+    // since; a server that does not also ask for the frames it skipped (PipeWire's PulseAudio
+    // service) would have every frame written from then on come too late to be heard, for good.
+    // So what it read beyond what was written, and a full buffer, is written at once, unless it
+    // has already been asked for: the engine renders the frames the server skipped, as it does
+    // when the server asks for them.
+    const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
+    if (!timing || timing->read_index <= timing->write_index)
+        return;
+    const auto skipped = static_cast<std::int64_t>(timing->read_index - timing->write_index);
+    const auto owed = skipped + static_cast<std::int64_t>(TargetBytes) -
+                      static_cast<std::int64_t>(pa_stream_writable_size(m_stream));
+    if (owed < static_cast<std::int64_t>(FrameBytes) * CatchUpFrames)
+        return;
+    render(static_cast<std::size_t>(owed) / FrameBytes * FrameBytes);
 }
 
 void PulseAudioOutput::pauseWhenIdle() {

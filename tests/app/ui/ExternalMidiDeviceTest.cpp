@@ -151,16 +151,25 @@ TEST_F(ExternalMidiDeviceTest, ChosenReceiverGetsThePlaybackFrameExact) {
         trigger("mnuPlayScore");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !player().timerEnabled(); }, 30000));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return receiver->events().size() >= before + expected.size(); }, 2000));
+            [&] { return receiver->events().size() >= before + expected.size(); }, 2000))
+            << receiver->events().size() - before << " of " << expected.size() << " messages came";
         const std::vector<JackMidiReceiver::Event> all = receiver->events();
         const std::vector<JackMidiReceiver::Event> received(
             all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
         // The first playing is exactly what the export writes; a later one begins by ending the
         // note the one before left sounding, so from then on only its notes are compared.
+        // (PipeWire's JACK service hands a note-on of velocity 0 on as the note-off it means,
+        // with the release velocity 64.)
+        const auto asDelivered = [this](quint32 packed) {
+            const bool silentNoteOn = (packed & 0xF0) == 0x90 && ((packed >> 16) & 0x7F) == 0;
+            return server.name() == QLatin1String("PipeWire") && silentNoteOn
+                       ? (packed & 0xFF0F) | 0x80 | (64u << 16)
+                       : packed;
+        };
         if (attempt == 1) {
             ASSERT_EQ(received.size(), expected.size());
             for (std::size_t i = 0; i < expected.size(); ++i)
-                ASSERT_EQ(received[i].packed(), expected[i].packed) << "message " << i;
+                ASSERT_EQ(received[i].packed(), asDelivered(expected[i].packed)) << "message " << i;
         }
         std::vector<JackMidiReceiver::Event> ons;
         for (const JackMidiReceiver::Event& event : received)

@@ -1,35 +1,55 @@
 #include "sound/input/BurstPeriod.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace orvante {
 namespace {
 
 constexpr qint64 Ms = 1'000'000;
 
-// Pieces in bursts of three a cycle of 21.3 ms apart (a graph of 1024 frames at 48 kHz), the
-// pieces of a burst 50 us apart: the period is the cycle, also with a burst that came late and a
-// stall of a second and a half among them; nothing is said before a few bursts came.
-TEST(BurstPeriod, IsTheCycleTheBurstsComeIn) {
+struct Graph {
+    int quantum; // frames a cycle at 48 kHz
+};
+
+class BurstPeriodTest : public ::testing::TestWithParam<Graph> {};
+
+// A graph at 48 kHz hands a 44.1 kHz record stream its sound at the end of each cycle, in pieces
+// of 256 frames, as many as have gathered (none, or several): the cycle is found, from 64 to
+// 1024 frames, with the stream's thread woken up to 0.2 ms late, a burst now and then very late
+// and a stall of a second and a half among them; nothing is said before a few bursts came.
+TEST_P(BurstPeriodTest, IsTheCycleOfTheServersGraph) {
+    const int quantum = GetParam().quantum;
+    const double cycleNs = quantum * 1e9 / 48000.0;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> wake(0.0, 0.2 * Ms);
     BurstPeriod period;
-    constexpr qint64 cycle = 21'333'333;
-    qint64 at = 5 * Ms;
-    for (int burst = 0; burst < 40; ++burst) {
-        if (burst == 12)
-            at += 4 * Ms; // late, and the next one early by as much
-        if (burst == 13)
-            at -= 4 * Ms;
-        if (burst == 25)
-            at += 1500 * Ms; // stalled
-        for (int piece = 0; piece < 3; ++piece)
-            period.arrived(at + piece * Ms / 20);
-        if (burst < static_cast<int>(BurstPeriod::GapsNeeded)) {
-            EXPECT_EQ(period.periodNs(), 0) << "burst " << burst;
+    double gathered = 0.0;
+    double at = 3.0 * Ms;
+    int bursts = 0;
+    for (int cycle = 0; cycle < 2000; ++cycle) {
+        at += cycleNs;
+        if (cycle == 700)
+            at += 1500.0 * Ms; // stalled
+        gathered += quantum * 44100.0 / 48000.0;
+        if (gathered < 256.0)
+            continue;
+        const double late = cycle % 97 == 0 ? 3.0 * Ms : wake(random);
+        for (int piece = 0; gathered >= 256.0; ++piece, gathered -= 256.0)
+            period.arrived(static_cast<qint64>(at + late) + piece * 20'000);
+        if (++bursts < static_cast<int>(BurstPeriod::GapsNeeded)) {
+            EXPECT_EQ(period.periodNs(), 0) << "burst " << bursts;
         }
-        at += cycle;
     }
-    EXPECT_EQ(period.periodNs(), cycle);
+    EXPECT_NEAR(static_cast<double>(period.periodNs()), cycleNs, cycleNs * 0.02);
 }
+
+INSTANTIATE_TEST_SUITE_P(Quanta, BurstPeriodTest,
+                         ::testing::Values(Graph{64}, Graph{128}, Graph{256}, Graph{1024}),
+                         [](const ::testing::TestParamInfo<Graph>& graph) {
+                             return "Quantum" + std::to_string(graph.param.quantum);
+                         });
 
 } // namespace
 } // namespace orvante

@@ -222,7 +222,7 @@ TEST_P(SoundInputAlignment, TheInputsCopyOfWhatTheProgramPlaysLinesUpWithTheMix)
             continue;
         }
         for (std::size_t k = 0; k < takes.size(); ++k) {
-            EXPECT_GT(takes[k].copies.secondHeight, 0.5)
+            EXPECT_GT(takes[k].copies.heights(), 1.5)
                 << "take " << k + 1 << " does not hold the input's copy";
             EXPECT_LE(takes[k].copies.apart(), MostApart) << "take " << k + 1;
         }
