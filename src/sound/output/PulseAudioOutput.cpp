@@ -4,7 +4,6 @@
 #include "sound/server/PulseServerProbe.h"
 
 #include <chrono>
-#include <cstdint>
 #include <pthread.h>
 #include <pulse/pulseaudio.h>
 #include <sched.h>
@@ -26,9 +25,6 @@ constexpr pa_sample_spec kSampleFormat{PA_SAMPLE_FLOAT32NE, AudioEngine::SampleR
                                        AudioEngine::Channels};
 // How often, while the stream plays, the server is asked how long its sound takes to be heard.
 constexpr long long TimingIntervalNs = 100'000'000;
-// A gap left by an underrun that the server has not asked to have filled is filled once it is
-// this long; shorter ones are left to the server's requests.
-constexpr std::int64_t CatchUpFrames = 64;
 // How long a stream that begins to play may wait for its sink's block under way.
 constexpr long long StartGraceNs = 2'000'000'000;
 
@@ -230,25 +226,6 @@ void PulseAudioOutput::onTiming(pa_stream* stream, int success, void* self) {
     const auto untilHeard = static_cast<long long>(latency) * 1000;
     output->m_engine.publishHeard(
         {output->m_engine.renderedFrames(), negative ? now - untilHeard : now + untilHeard, now});
-    output->catchUp();
-}
-
-void PulseAudioOutput::catchUp() {
-    // After an underrun the server plays on past what it was given, and asks for what it took
-    // since; a server that does not also ask for the frames it skipped (PipeWire's PulseAudio
-    // service) would have every frame written from then on come too late to be heard, for good.
-    // So what it read beyond what was written, and a full buffer, is written at once, unless it
-    // has already been asked for: the engine renders the frames the server skipped, as it does
-    // when the server asks for them.
-    const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
-    if (!timing || timing->read_index <= timing->write_index)
-        return;
-    const auto skipped = static_cast<std::int64_t>(timing->read_index - timing->write_index);
-    const auto owed = skipped + static_cast<std::int64_t>(TargetBytes) -
-                      static_cast<std::int64_t>(pa_stream_writable_size(m_stream));
-    if (owed < static_cast<std::int64_t>(FrameBytes) * CatchUpFrames)
-        return;
-    render(static_cast<std::size_t>(owed) / FrameBytes * FrameBytes);
 }
 
 void PulseAudioOutput::pauseWhenIdle() {

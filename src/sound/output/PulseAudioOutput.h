@@ -59,8 +59,6 @@ private:
     void write(std::size_t bytes);
     // Renders `bytes` of the engine into the stream; false when the stream failed.
     bool render(std::size_t bytes);
-    // Writes at once what the server read beyond what it was given and did not ask for.
-    void catchUp();
     // Asks the server now and then how long the stream's sound takes to be heard, and tells the
     // engine (for a sound input that records what is heard).
     void askTiming();

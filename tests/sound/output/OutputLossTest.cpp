@@ -7,6 +7,7 @@
 #include "support/SignalAnalysis.h"
 #include "support/SoundServer.h"
 
+#include <QProcess>
 #include <QStringList>
 #include <chrono>
 #include <functional>
@@ -181,6 +182,50 @@ TEST_P(OutputLoss, RetryWithoutALossKeepsTheDevice) {
     EXPECT_TRUE(messages.all().isEmpty());
     EXPECT_GT(sound.engine().clockFrame(), before + AudioEngine::SampleRate / 4)
         << "the device stopped keeping time";
+}
+
+// A program stopped three times for most of a second while it plays (a busy machine): each time
+// its output runs out of sound and the server skips what it missed, and each time the sound goes
+// on at the sink as soon as the program does, and for good, with nothing said (the stream was
+// only late, never stopped taking sound: the program's own stall is not the output's).
+TEST_P(OutputLoss, AfterTheProgramWasHeldUpItsSoundGoesOnAtTheSink) {
+    test::MonitorRecording monitor(*server);
+    ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
+    QProcess player;
+    player.setProcessEnvironment(server->clientEnvironment());
+    player.setProcessChannelMode(QProcess::MergedChannels);
+    player.start(QStringLiteral(ORGAN_PLAYER), {});
+    ASSERT_TRUE(player.waitForReadyRead(20000)) << player.errorString().toStdString();
+    QByteArray said = player.readAll();
+    ASSERT_TRUE(said.startsWith("playing on " + QByteArray(SoundServer::kSink)))
+        << said.constData();
+    std::this_thread::sleep_for(500ms);
+    const auto pid = static_cast<pid_t>(player.processId());
+    for (int stall = 0; stall < 3; ++stall) {
+        ::kill(pid, SIGSTOP);
+        std::this_thread::sleep_for(800ms);
+        ::kill(pid, SIGCONT);
+        std::this_thread::sleep_for(700ms);
+    }
+    const std::size_t from = monitor.frames();
+    std::this_thread::sleep_for(1000ms);
+    monitor.stop();
+    player.waitForReadyRead(100);
+    said += player.readAll();
+    player.kill();
+    player.waitForFinished(5000);
+
+    // Not a moment of the last second is silent at the sink.
+    const std::vector<float> heard = test::ChannelOf(monitor.samples());
+    constexpr std::size_t window = SoundServer::kRate / 100;
+    std::size_t silent = 0;
+    for (std::size_t at = from; at + window <= heard.size(); at += window) {
+        if (test::Rms(heard, at, at + window) < 0.01)
+            ++silent;
+    }
+    EXPECT_GT(heard.size(), from + SoundServer::kRate / 2) << "the sink recorded too little";
+    EXPECT_EQ(silent, 0u) << "10 ms pieces of silence at the sink in the last second";
+    EXPECT_FALSE(said.contains("stopped taking sound")) << said.constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(OutputLoss, OutputLoss,
