@@ -4,6 +4,7 @@
 #include "app/ExitSignals.h"
 #include "files/ui/FileDialogController.h"
 #include "look/PictureImage.h"
+#include "playback/ScorePlayer.h"
 #include "recording/ui/RecordWindowLauncher.h"
 #include "staff/ui/StaffController.h"
 
@@ -50,6 +51,7 @@ ExportCommands::Setup exportSetup(MainWindow& window, FileCommands& files,
     return {.window = &window,
             .exportMidi = window.action(QStringLiteral("mnuExportMidi")),
             .renderWav = window.action(QStringLiteral("mnuRenderWav")),
+            .exportMusicXml = window.action(QStringLiteral("mnuExportMusicXml")),
             .startFolder = userFolder,
             .scoreFile = [&files, text5] { return files.chosenFileName().realFor(text5->text()); },
             .chooseTarget = {}};
@@ -75,6 +77,10 @@ ProgramWindow::ProgramWindow(Artwork& art, MidiPort& midiPort, MediaControl& med
         [this](const QString& pattern) { m_files.dialogs().ShowSaveDialog(pattern); });
     m_playback.setRealFileName(
         [this](const QString& text) { return m_files.chosenFileName().realFor(text); });
+    // No tick of the player's own thread may come between the last silence and the output's
+    // closing.
+    QObject::connect(&m_window, &MainWindow::shuttingDown, &m_window,
+                     [this] { m_playback.player().setTimerEnabled(false); });
 }
 
 ProgramWindow::~ProgramWindow() = default;
