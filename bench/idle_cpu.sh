@@ -6,12 +6,11 @@
 # (its own session bus, PipeWire, WirePlumber and PipeWire's PulseAudio service) with a null sink.
 # Prints figures only.
 # Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]   (goal: at most 1% of one core)
-# Environment: DISPLAY_NUMBER (default 61) for the private X server.
+# The private X server takes a display number no other server uses (-displayfd).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$(realpath "${1:-build}")
 SECONDS_IDLE=${2:-30}
-DISPLAY_NUMBER=${DISPLAY_NUMBER:-61}
 ORVANTE=$BUILD/orvante
 WORK=$(mktemp -d /tmp/h14idle-bench.XXXXXX)
 XVFB= PULSE= PROGRAM= PIPEWIRE_PIDS=
@@ -38,9 +37,10 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 130' INT TERM HUP
 
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB=$!
-export DISPLAY=":$DISPLAY_NUMBER"
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$WORK/display")"
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
