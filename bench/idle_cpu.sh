@@ -2,17 +2,18 @@
 # Idle CPU of the program: the CPU time (user + system, all threads, from /proc/PID/stat) the
 # program uses over SECONDS while nothing happens, as a percentage of one core. Measured with the
 # main window open and with the recording window open, each without a sound server (the null
-# clock) and with a private sound server that has a null sink. Prints figures only.
+# clock), with a private PulseAudio server that has a null sink, and with a private PipeWire stack
+# (its own session bus, PipeWire, WirePlumber and PipeWire's PulseAudio service) with a null sink.
+# Prints figures only.
 # Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]   (goal: at most 1% of one core)
-# Environment: DISPLAY_NUMBER (default 61) for the private X server.
+# The private X server takes a display number no other server uses (-displayfd).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$(realpath "${1:-build}")
 SECONDS_IDLE=${2:-30}
-DISPLAY_NUMBER=${DISPLAY_NUMBER:-61}
 ORVANTE=$BUILD/orvante
 WORK=$(mktemp -d /tmp/h14idle-bench.XXXXXX)
-XVFB= PULSE= PROGRAM=
+XVFB= PULSE= PROGRAM= PIPEWIRE_PIDS=
 
 # Ends a process: politely first, then for certain (a program with an audio device open may not
 # heed SIGTERM).
@@ -25,10 +26,10 @@ end_process() {
 
 stop_all() {
   [ -n "$PROGRAM" ] && end_process "$PROGRAM"
-  for pid in $PULSE $XVFB; do
+  for pid in $PULSE $PIPEWIRE_PIDS $XVFB; do
     kill "$pid" 2>/dev/null || true
   done
-  for pid in $PULSE $XVFB; do
+  for pid in $PULSE $PIPEWIRE_PIDS $XVFB; do
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$WORK"
@@ -36,9 +37,10 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 130' INT TERM HUP
 
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB=$!
-export DISPLAY=":$DISPLAY_NUMBER"
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$WORK/display")"
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 ticks_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -59,6 +61,43 @@ stop_pulse() {
   kill "$PULSE" 2>/dev/null || true
   wait "$PULSE" 2>/dev/null || true
   PULSE=
+}
+
+# A PipeWire stack as a desktop session runs it, in the same runtime folder the program is
+# pointed at; the null sink is the default sink.
+start_pipewire() {
+  local run="$WORK/pulse-run"
+  rm -rf "$run" # what the PulseAudio server left there
+  mkdir -p "$run" "$WORK/pipewire-home"
+  chmod 700 "$run"
+  local environment=(env -u PULSE_SERVER -u DISPLAY -u PIPEWIRE_REMOTE HOME="$WORK/pipewire-home"
+    XDG_RUNTIME_DIR="$run" PIPEWIRE_RUNTIME_DIR="$run" XDG_CONFIG_HOME="$WORK/pipewire-home/config"
+    XDG_STATE_HOME="$WORK/pipewire-home/state" DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus")
+  "${environment[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$run/bus" \
+    >"$WORK/dbus.log" 2>&1 &
+  PIPEWIRE_PIDS="$!"
+  for _ in $(seq 100); do [ -S "$run/bus" ] && break; sleep 0.1; done
+  "${environment[@]}" pipewire >"$WORK/pipewire.log" 2>&1 &
+  PIPEWIRE_PIDS="$! $PIPEWIRE_PIDS"
+  for _ in $(seq 100); do [ -S "$run/pipewire-0" ] && break; sleep 0.1; done
+  "${environment[@]}" wireplumber >"$WORK/wireplumber.log" 2>&1 &
+  PIPEWIRE_PIDS="$! $PIPEWIRE_PIDS"
+  "${environment[@]}" pipewire-pulse >"$WORK/pipewire-pulse.log" 2>&1 &
+  PIPEWIRE_PIDS="$! $PIPEWIRE_PIDS"
+  for _ in $(seq 100); do [ -S "$run/pulse/native" ] && break; sleep 0.1; done
+  export PULSE_SERVER="unix:$run/pulse/native"
+  pactl load-module module-null-sink sink_name=bench >/dev/null
+  for _ in $(seq 50); do
+    pactl set-default-sink bench 2>/dev/null && pactl info | grep -q '^Default Sink: bench$' && break
+    sleep 0.1
+  done
+  unset PULSE_SERVER
+}
+
+stop_pipewire() {
+  for pid in $PIPEWIRE_PIDS; do kill "$pid" 2>/dev/null || true; done
+  for pid in $PIPEWIRE_PIDS; do wait "$pid" 2>/dev/null || true; done
+  PIPEWIRE_PIDS=
 }
 
 # measure NAME SERVER(yes|no) RECORD_WINDOW(yes|no)
@@ -118,3 +157,7 @@ start_pulse
 measure "main window, sound server (null sink)" yes no
 measure "recording window, sound server (null sink)" yes yes
 stop_pulse
+start_pipewire
+measure "main window, PipeWire (null sink)" yes no
+measure "recording window, PipeWire (null sink)" yes yes
+stop_pipewire

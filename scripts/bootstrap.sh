@@ -11,6 +11,7 @@ PACKAGES=(
   libcdio-dev libcdio-paranoia-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils
+  pipewire pipewire-bin pipewire-pulse pipewire-jack wireplumber dbus-daemon
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool libx11-dev libxext-dev libxtst-dev
   weston qt6-wayland

@@ -180,6 +180,7 @@ void ScorePlayer::tick() {
         if (lateness > lateLimit) {
             std::fprintf(stderr, "orvante: playback fell behind: a column came %.0f ms late\n",
                          lateness);
+            m_fellBehind.fetch_add(1);
             m_anchorMs += lateness;
             if (m_anchorFrame) {
                 *m_anchorFrame += std::llround(lateness * (MidiPort::FrameRate / 1000.0));
@@ -216,6 +217,7 @@ void ScorePlayer::runTick(double idealMs) {
     if (const std::optional<qint64> now = m_midi.currentFrame(); now && at && *now > *at) {
         std::fprintf(stderr, "orvante: playback fell behind: a column came %.0f ms too late\n",
                      static_cast<double>(*now - *at) * 1000.0 / MidiPort::FrameRate);
+        m_fellBehind.fetch_add(1);
     }
 
     // 1. A stop request ends the playback here.

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,10 @@ public:
     // an output without an audio clock they sound at once and this is always true.
     bool lastTickSounded() const;
 
+    // How many ticks since the start came too late for the look-ahead (each says so in the log):
+    // their notes sounded late. Any thread.
+    int fellBehind() const { return m_fellBehind.load(); }
+
     // Called whenever a tick turns Timer1 off (end of score, end of selection, stop request), on
     // the thread of the tick, with the player's lock released.
     void setStoppedHandler(std::function<void()> handler);
@@ -109,6 +114,7 @@ private:
     double m_anchorMs = 0.0;
     std::optional<qint64> m_anchorFrame;
     std::optional<qint64> m_lastTickFrame; // the engine frame the last tick's messages are for
+    std::atomic<int> m_fellBehind{0};
     std::function<void()> m_stoppedHandler;
 };
 

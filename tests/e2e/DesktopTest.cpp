@@ -78,8 +78,8 @@ void DesktopTest::TearDown() {
     m_display.reset();
 }
 
-void DesktopTest::startSoundServer() {
-    m_sound = std::make_unique<test::PulseServer>();
+void DesktopTest::startSoundServer(test::SoundServer::Kind kind) {
+    m_sound = test::SoundServer::start(kind);
     ASSERT_TRUE(m_sound->isRunning()) << m_sound->error().toStdString();
 }
 

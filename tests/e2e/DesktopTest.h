@@ -5,7 +5,7 @@
 #include "VirtualDisplay.h"
 #include "XConnection.h"
 #include "XDoTool.h"
-#include "support/PulseServer.h"
+#include "support/SoundServer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,8 +38,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts a private sound server that programs started from now on play through.
-    void startSoundServer();
+    // Starts a private sound server of this kind that programs started from now on play through.
+    void startSoundServer(test::SoundServer::Kind kind = test::SoundServer::Kind::PulseAudio);
 
     // The environment a program started on the test's display gets.
     QProcessEnvironment programEnvironment() const;
@@ -68,7 +68,7 @@ protected:
     std::unique_ptr<XDoTool> m_xdo;
     std::unique_ptr<XConnection> m_x;
     std::vector<std::unique_ptr<ProgramRun>> m_runs;
-    std::unique_ptr<test::PulseServer> m_sound;
+    std::unique_ptr<test::SoundServer> m_sound;
 };
 
 } // namespace orvante::e2e

@@ -27,6 +27,12 @@ JackServer::JackServer(int framesPerPeriod)
     : m_name(QStringLiteral("orvante-test-%1-%2")
                  .arg(QCoreApplication::applicationPid())
                  .arg(g_serial.fetch_add(1))) {
+    if (qEnvironmentVariableIsSet(kPipeWireVariable)) {
+        m_name = QStringLiteral("PipeWire");
+        m_running = clientCanConnect();
+        return;
+    }
+    m_own = true;
     m_hadPreviousServer = qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER");
     m_previousServer = qgetenv("JACK_DEFAULT_SERVER");
     qputenv("JACK_DEFAULT_SERVER", m_name.toUtf8());
@@ -58,6 +64,8 @@ JackServer::~JackServer() {
             m_jackd.waitForFinished(2000);
         }
     }
+    if (!m_own)
+        return;
     if (m_hadPreviousServer)
         qputenv("JACK_DEFAULT_SERVER", m_previousServer);
     else
@@ -75,6 +83,8 @@ void JackServer::resume() {
 }
 
 QString JackServer::log() const {
+    if (!m_own)
+        return QStringLiteral("no client could connect to PipeWire's JACK service");
     return QString::fromLocal8Bit(const_cast<QProcess&>(m_jackd).readAll());
 }
 

@@ -1,6 +1,6 @@
 #include "support/MonitorRecording.h"
 
-#include "support/PulseServer.h"
+#include "support/SoundServer.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,7 +12,7 @@
 
 namespace orvante::test {
 
-MonitorRecording::MonitorRecording(const PulseServer& server) {
+MonitorRecording::MonitorRecording(const SoundServer& server) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("parec"));
     if (program.isEmpty()) {
         m_error = QStringLiteral("parec is not installed (scripts/bootstrap.sh installs it)");
@@ -21,10 +21,10 @@ MonitorRecording::MonitorRecording(const PulseServer& server) {
     // Small fragments: each piece leaves the server soon after the sink played it.
     const QStringList arguments = {QStringLiteral("--raw"),
                                    QStringLiteral("--format=float32le"),
-                                   QStringLiteral("--rate=%1").arg(PulseServer::kRate),
+                                   QStringLiteral("--rate=%1").arg(SoundServer::kRate),
                                    QStringLiteral("--channels=2"),
                                    QStringLiteral("--latency-msec=2"),
-                                   QStringLiteral("--device=") + PulseServer::monitorSource()};
+                                   QStringLiteral("--device=") + SoundServer::monitorSource()};
     m_thread = std::thread([this, program, arguments, address = server.address()] {
         run(program, arguments, address);
     });
@@ -78,7 +78,7 @@ void MonitorRecording::run(QString program, QStringList arguments, QString serve
         pending.remove(0, static_cast<qsizetype>(frames * kFrameBytes));
         framesSoFar += frames;
         const double bound =
-            arrived - static_cast<double>(framesSoFar) / static_cast<double>(PulseServer::kRate);
+            arrived - static_cast<double>(framesSoFar) / static_cast<double>(SoundServer::kRate);
         const std::lock_guard lock(m_mutex);
         m_samples.insert(m_samples.end(), piece.begin(), piece.end());
         if (!m_frameZero || bound < *m_frameZero) {

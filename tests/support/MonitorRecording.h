@@ -9,7 +9,7 @@
 
 namespace orvante::test {
 
-class PulseServer;
+class SoundServer;
 
 // Records what a private sound server's null sink plays (its monitor source) with the server's
 // command-line recorder, as 44.1 kHz float stereo read from a pipe as it comes.
@@ -22,7 +22,7 @@ class PulseServer;
 // monotonic clock, so frame m sounded at frameZero + m / rate on the clock the test reads.
 class MonitorRecording {
 public:
-    explicit MonitorRecording(const PulseServer& server);
+    explicit MonitorRecording(const SoundServer& server);
     ~MonitorRecording();
     MonitorRecording(const MonitorRecording&) = delete;
     MonitorRecording& operator=(const MonitorRecording&) = delete;

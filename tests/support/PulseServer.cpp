@@ -1,96 +1,27 @@
 #include "support/PulseServer.h"
 
-#include "support/ScopedEnvironment.h"
-
-#include <QElapsedTimer>
-#include <QFile>
 #include <QStandardPaths>
-#include <QThread>
 #include <csignal>
-#include <cstring>
 #include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace orvante::test {
 
-namespace {
-
-// True when a client can connect to the Unix socket at `path`.
-bool accepts(const QString& path) {
-    const QByteArray name = path.toLocal8Bit();
-    sockaddr_un address{};
-    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) {
-        return false;
-    }
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return false;
-    }
-    const bool connected =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
-
-} // namespace
-
-PulseServer::PulseServer(int timeoutMs) : m_folder(QStringLiteral("/tmp/orvante-pulse-XXXXXX")) {
-    if (!m_folder.isValid()) {
-        m_error = QStringLiteral("no runtime folder for the sound server");
-        return;
-    }
-    start(timeoutMs);
-}
+PulseServer::PulseServer() : SoundServer(Kind::PulseAudio, "orvante-pulse") {}
 
 PulseServer::~PulseServer() {
     stop();
 }
 
-QString PulseServer::address() const {
-    return QStringLiteral("unix:") + m_folder.filePath(QStringLiteral("native"));
-}
-
-void PulseServer::addTo(QProcessEnvironment& environment) const {
-    environment.insert(QStringLiteral("PULSE_SERVER"), address());
-    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
-    environment.remove(QStringLiteral("PIPEWIRE_REMOTE"));
-}
-
-void PulseServer::addTo(ScopedEnvironment& environment) const {
-    environment.set("PULSE_SERVER", address().toLocal8Bit());
-    environment.set("SDL_AUDIODRIVER", "pulseaudio");
-    environment.unset("PIPEWIRE_REMOTE");
-}
-
-QProcessEnvironment PulseServer::clientEnvironment() const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    addTo(environment);
-    return environment;
-}
-
-bool PulseServer::start(int timeoutMs) {
-    m_error.clear();
+bool PulseServer::launch(int timeoutMs) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     if (program.isEmpty()) {
-        m_error = QStringLiteral("pulseaudio is not installed (scripts/bootstrap.sh installs it)");
+        fail(QStringLiteral("pulseaudio is not installed (scripts/bootstrap.sh installs it)"));
         return false;
     }
-    const QString socket = m_folder.filePath(QStringLiteral("native"));
+    const QString socket = socketPath();
     ::unlink(socket.toLocal8Bit().constData()); // left by a killed server
-    // Everything of the server's own in its folder: runtime, state and the cookie it writes.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-         {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH", "XDG_CONFIG_HOME"}) {
-        environment.insert(QLatin1String(name), m_folder.path());
-    }
-    for (const char* name : {"PULSE_SERVER", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}) {
-        environment.remove(QLatin1String(name));
-    }
-    m_process.setProcessEnvironment(environment);
+    m_process.setProcessEnvironment(serverEnvironment());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("server.log")),
                                     QIODevice::Append);
@@ -111,21 +42,13 @@ bool PulseServer::start(int timeoutMs) {
          QStringLiteral("-L"),
          QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket)});
     if (!m_process.waitForStarted(timeoutMs)) {
-        m_error = QStringLiteral("cannot start pulseaudio: ") + m_process.errorString();
+        fail(QStringLiteral("cannot start pulseaudio: ") + m_process.errorString());
         return false;
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (!accepts(socket)) {
-        if (m_process.state() != QProcess::Running || clock.elapsed() > timeoutMs) {
-            stop();
-            QFile log(m_folder.filePath(QStringLiteral("server.log")));
-            m_error =
-                QStringLiteral("the sound server did not accept clients: ") +
-                (log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString());
-            return false;
-        }
-        QThread::msleep(20);
+    if (!waitForSocket(socket, timeoutMs,
+                       [this] { return m_process.state() == QProcess::Running; })) {
+        fail(QStringLiteral("the sound server did not accept clients: ") + logs());
+        return false;
     }
     return true;
 }
@@ -134,6 +57,7 @@ void PulseServer::stop() {
     if (m_process.state() == QProcess::NotRunning) {
         return;
     }
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT); // a stopped one would not end
     m_process.terminate();
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();
@@ -146,11 +70,6 @@ void PulseServer::killHard() {
         m_process.kill();
         m_process.waitForFinished(5000);
     }
-}
-
-bool PulseServer::restart(int timeoutMs) {
-    stop();
-    return start(timeoutMs);
 }
 
 } // namespace orvante::test

@@ -307,8 +307,14 @@ void CaptureDevice::setInput(InputStream* input) {
     }
     m_engine.waitForRenderPass();
     // A render that ran meanwhile may have estimated for the old input: anew at the next.
-    std::lock_guard lock(m_mutex);
-    m_estimatedOffset.store(Unknown);
+    {
+        std::lock_guard lock(m_mutex);
+        m_estimatedOffset.store(Unknown);
+    }
+    // While an input is kept current the engine is not idle: an output that paused plays again,
+    // so that when its sound is heard is known before the next take starts.
+    if (input)
+        m_engine.wake();
 }
 
 qint64 CaptureDevice::estimateInputOffset(const InputStream& input, qint64 startFrame) const {

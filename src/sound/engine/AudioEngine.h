@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound/engine/AudioSource.h"
+#include "sound/engine/TimedFrame.h"
 
 #include <QtGlobal>
 #include <atomic>
@@ -55,6 +56,12 @@ public:
     // Set by an idle puller before its first render and cleared after its last.
     void setIdlePuller(IdlePuller* puller) { m_idlePuller.store(puller); }
 
+    // When the engine's sound is heard, where the output's device measures it: engine frame
+    // `frame` is heard at steady-clock `atNs` (the output's thread publishes it now and then while
+    // it plays). Nullopt where no output has measured it.
+    void publishHeard(const TimedFrame::Value& heard) { m_heard.publish(heard); }
+    std::optional<TimedFrame::Value> heard() const { return m_heard.read(); }
+
     // Returns once no render that began before the call is still running. Used to retire data
     // that the audio thread may be reading.
     void waitForRenderPass() const;
@@ -64,6 +71,7 @@ private:
     std::vector<AudioTap*> m_taps;
     std::atomic<qint64> m_renderedFrames{0};
     std::atomic<IdlePuller*> m_idlePuller{nullptr};
+    TimedFrame m_heard;
     // Odd while a render runs.
     std::atomic<quint64> m_renderSequence{0};
 };

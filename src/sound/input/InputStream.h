@@ -3,6 +3,7 @@
 #include "sound/engine/ClockFit.h"
 #include "sound/engine/FloatRing.h"
 #include "sound/engine/SpscQueue.h"
+#include "sound/engine/TimedFrame.h"
 
 #include <atomic>
 #include <deque>
@@ -39,6 +40,12 @@ public:
     // Frames that lay in the device before they were handed over (its buffer).
     void setLatencyFrames(qint64 frames) { m_latency.store(frames); }
     qint64 latencyFrames() const { return m_latency.load(); }
+    // Frames written so far (the writer's count; lost ones included).
+    qint64 framesWritten() const { return m_pushed; }
+    // Where the device measures it: frame `frame` of the stream sounded at steady-clock `atNs`
+    // where the input picked it up (for the monitor of a sink, when that sink's sound is heard).
+    void publishSounded(const TimedFrame::Value& sounded) { m_sounded.publish(sounded); }
+    std::optional<TimedFrame::Value> sounded() const { return m_sounded.read(); }
 
     // The reader's side. Frames of the stream that have come, whether kept or lost (not quite
     // all of the latest lost ones until the next frame is kept), and the index of the next
@@ -73,6 +80,7 @@ private:
     FloatRing m_ring;
     ClockFit m_clock;
     std::atomic<qint64> m_latency{0};
+    TimedFrame m_sounded;
     SpscQueue<Gap, 64> m_gaps;
     // The writer's: frames written in all, and a gap not yet told to the reader (it is told
     // once the next frame is kept, so that the reader meets it before that frame).

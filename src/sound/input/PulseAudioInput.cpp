@@ -17,8 +17,11 @@ constexpr pa_sample_spec kSampleFormat{PA_SAMPLE_FLOAT32NE, AudioEngine::SampleR
 // Four seconds, here and on the server: the recording may wait a second for the input's place
 // to be measured, and a stalled program finds what was captured meanwhile still there.
 constexpr qint64 RingFrames = AudioEngine::SampleRate * 4;
-// Small pieces, so that when each piece came says closely when its sound was captured.
-constexpr std::uint32_t FragmentFrames = 256;
+// Small pieces, so that when each piece came says closely when its sound was captured (and, on a
+// server that runs in cycles, a piece comes each cycle).
+constexpr std::uint32_t FragmentFrames = 128;
+// How often the server is asked when the stream's latest sound was captured.
+constexpr qint64 TimingIntervalNs = 100'000'000;
 
 } // namespace
 
@@ -77,6 +80,29 @@ std::optional<bool> PulseAudioInput::exists() {
     return query.found;
 }
 
+bool PulseAudioInput::isMonitorOnPipeWire() {
+    // PipeWire's sinks take their sound at the end of a cycle of its graph, and their monitors
+    // hand it on in the next: a monitor's frames sounded a cycle before the server's timing
+    // says. (PulseAudio's monitors hand a frame on as their sink renders it, and the timing of
+    // the stream says so.)
+    if (!m_client.serverName().contains(QLatin1String("PipeWire")))
+        return false;
+    struct Asked {
+        PulseClient* client;
+        bool monitor = false;
+    } asked{&m_client};
+    m_client.await(pa_context_get_source_info_by_index(
+        m_client.context(), pa_stream_get_device_index(m_record),
+        [](pa_context*, const pa_source_info* info, int eol, void* data) {
+            auto* question = static_cast<Asked*>(data);
+            if (info && eol == 0)
+                question->monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+            question->client->signal();
+        },
+        &asked));
+    return asked.monitor;
+}
+
 bool PulseAudioInput::openStream() {
     m_client.lock();
     m_record = pa_stream_new(m_client.context(), "Recording", &kSampleFormat, nullptr);
@@ -99,6 +125,7 @@ bool PulseAudioInput::openStream() {
         // fragment before it was handed over.
         const pa_buffer_attr* granted = pa_stream_get_buffer_attr(m_record);
         m_stream.setLatencyFrames(granted ? granted->fragsize / FrameBytes : FragmentFrames);
+        m_cycleLate = isMonitorOnPipeWire();
     }
     m_client.unlock();
     return ready;
@@ -125,6 +152,9 @@ void PulseAudioInput::onRead(pa_stream* /*stream*/, std::size_t /*bytes*/, void*
 }
 
 void PulseAudioInput::read() {
+    if (m_cycleLate)
+        m_bursts.arrived(ClockFit::nowNs());
+    askTiming();
     // Everything there is, not only the piece announced: after a stall the backlog goes into
     // the stream at once. Every piece counts as come now; ClockFit keeps the earliest-looking
     // times, so a backlog's lateness does not move the input's clock.
@@ -145,6 +175,40 @@ void PulseAudioInput::read() {
         }
         pa_stream_drop(m_record);
     }
+}
+
+void PulseAudioInput::askTiming() {
+    const qint64 now = ClockFit::nowNs();
+    if (m_timingAsked || now - m_timingAskedNs < TimingIntervalNs)
+        return;
+    pa_operation* operation =
+        pa_stream_update_timing_info(m_record, &PulseAudioInput::onTiming, this);
+    m_timingAsked = operation != nullptr;
+    m_timingAskedNs = now;
+    if (operation)
+        pa_operation_unref(operation);
+}
+
+void PulseAudioInput::onTiming(pa_stream* stream, int success, void* self) {
+    auto* input = static_cast<PulseAudioInput*>(self);
+    input->m_timingAsked = false;
+    // How long ago the next frame to be read sounded: the source's latency, the server's buffer
+    // and the way here. For the monitor of a sink the client library counts from when the sink's
+    // sound is heard, its latency after the monitor captured it.
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (!success || pa_stream_get_latency(stream, &latency, &negative) != 0)
+        return;
+    const qint64 now = ClockFit::nowNs();
+    qint64 since = static_cast<qint64>(latency) * 1000 * (negative ? -1 : 1);
+    if (input->m_cycleLate) {
+        // A cycle's sound comes at once, a cycle apart: the period of its bursts.
+        const qint64 cycle = input->m_bursts.periodNs();
+        if (cycle == 0)
+            return; // not known yet
+        since += cycle;
+    }
+    input->m_stream.publishSounded({input->m_stream.framesWritten(), now - since, now});
 }
 
 } // namespace orvante

@@ -3,7 +3,6 @@
 #include "sound/engine/AudioEngine.h"
 #include "sound/input/PulseAudioInput.h"
 #include "sound/input/SdlAudioInput.h"
-#include "sound/input/ServerLatency.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +14,8 @@ namespace orvante {
 namespace {
 // Often enough that a moment in which the output fell behind is soon seen.
 constexpr auto MeasureInterval = std::chrono::milliseconds(100);
-constexpr std::size_t MeasureTries = 3;
+// How old a device's measurement may be and still say where its stream stands now.
+constexpr qint64 FreshNs = 500'000'000;
 
 // The desktop's sound server when it answers: read straight from it, nothing it captures is lost
 // after a stall. Its answer holds: where it has no source, or hangs, the audio library would ask
@@ -101,7 +101,7 @@ bool SystemSoundInput::setRecordedNow(bool recorded) {
         return recorded;
     if (!recorded) {
         m_open.store(false);
-        m_server.reset();
+        m_recorded.store(false);
         m_placements.reset();
         m_attach(nullptr);
         m_input.reset();
@@ -110,6 +110,7 @@ bool SystemSoundInput::setRecordedNow(bool recorded) {
     m_input = OpenDefaultInput();
     if (!m_input)
         return false;
+    m_recorded.store(true);
     m_attach(&m_input->stream());
     measure();
     {
@@ -122,47 +123,31 @@ bool SystemSoundInput::setRecordedNow(bool recorded) {
 
 void SystemSoundInput::measure() {
     std::lock_guard lock(m_switchMutex);
-    if (!m_input) {
-        m_server.reset();
+    if (!m_input)
         return;
-    }
     InputStream& stream = m_input->stream();
-    if (!m_server) {
-        m_server = std::make_unique<ServerLatency>([this] { return m_engine.renderedFrames(); });
-    }
-    // A few answers in a row; the middle one is kept (one may have come as the output or the
-    // input was between two pieces).
-    std::vector<std::pair<qint64, qint64>> offsets; // offset, engine frame
-    for (std::size_t i = 0; i < MeasureTries * 4 && offsets.size() < MeasureTries; ++i) {
-        const auto sample = m_server->measure();
-        if (!sample && !m_server->connected())
-            return; // no such server: the recording estimates it from the devices' timing
-        if (!sample)
-            continue;
-        const qint64 inputZeroNs = stream.clock().frameZeroNs();
-        if (inputZeroNs == ClockFit::Unknown)
-            return; // nothing has come in yet
-        // The output's latest frame is heard once the server's buffer and the sink's latency
-        // have passed; the input frame captured then came in a source latency later, at the
-        // pace its pieces have been coming (ClockFit). A monitor instead hands a frame on when
-        // its sink renders it, the sink's latency before it is heard.
-        const qint64 heardNs = sample->outputAtNs + sample->outputNs;
-        const qint64 inputFrame = std::llround(
-            static_cast<double>(heardNs + sample->inputNs - sample->monitorLeadNs - inputZeroNs) *
-            AudioEngine::SampleRate / 1e9);
-        offsets.emplace_back(inputFrame - sample->outputFrames, sample->outputFrames);
-    }
-    if (offsets.empty())
-        return;
-    const auto chosen = offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2);
-    std::nth_element(offsets.begin(), chosen, offsets.end());
-    const auto [offset, frame] = *chosen;
-    stream.addPlacement(frame, m_placements.add(offset));
+    // Both sides as their devices last measured them, each at most a moment ago (an output
+    // that paused, or a device that measures nothing, says nothing of now).
+    const std::optional<TimedFrame::Value> heard = m_engine.heard();
+    const std::optional<TimedFrame::Value> sounded = stream.sounded();
+    const qint64 now = ClockFit::nowNs();
+    if (!heard || !sounded || now - heard->learntNs > FreshNs || now - sounded->learntNs > FreshNs)
+        return; // the recording estimates it from the devices' timing
+    if (heard->learntNs == m_lastHeardNs && sounded->learntNs == m_lastSoundedNs)
+        return; // nothing new
+    m_lastHeardNs = heard->learntNs;
+    m_lastSoundedNs = sounded->learntNs;
+    // The input frame that sounded when the engine's frame was heard, the frames in between at
+    // the stream's rate.
+    const qint64 inputFrame =
+        sounded->frame + std::llround(static_cast<double>(heard->atNs - sounded->atNs) *
+                                      AudioEngine::SampleRate / 1e9);
+    stream.addPlacement(heard->frame, m_placements.add(inputFrame - heard->frame));
 }
 
 bool SystemSoundInput::isRecorded() const {
-    std::lock_guard lock(m_switchMutex);
-    return m_input != nullptr;
+    // Never waits for a switch under way (an input being opened on a server that hangs).
+    return m_recorded.load();
 }
 
 } // namespace orvante

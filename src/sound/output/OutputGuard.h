@@ -16,7 +16,10 @@ class AudioOutput;
 // Keeps the engine pulled in real time for the program's life. Watches the sound device on a
 // thread of its own; when the device goes away (its sound server ended, the card was unplugged)
 // it closes it, lets the null clock pull the engine instead, so that everything playing keeps
-// its timing, and reports what was lost. On request it tries the device again.
+// its timing, and reports what was lost. On request it tries the device again. A device that
+// stops taking sound while it should (it asks for none for half a second, whatever its server
+// does with it) is closed and opened afresh at once, and the user is told; where it does not
+// open again, or soon stops again, it counts as lost.
 class OutputGuard {
 public:
     using DeviceOpener = std::function<std::unique_ptr<AudioOutput>()>;
@@ -48,6 +51,15 @@ private:
     void stopOutput();
     // `next` pulls the engine from now on; null: a new null clock does.
     void startOutput(std::unique_ptr<AudioOutput> next);
+    // The output has asked for no sound for too long while this thread watched it.
+    bool stalledLocked(qint64 nowNs) const;
+    // Stops what pulls the engine and opens the device again (else a null clock pulls); true
+    // when it opened. Lets go of the lock meanwhile.
+    bool reopenLocked(std::unique_lock<std::mutex>& lock);
+    // Passes a text on, or keeps it until there is someone to tell; lets go of the lock
+    // meanwhile.
+    void tellLocked(std::unique_lock<std::mutex>& lock, const QString& message);
+    static QString lostMessage(const QString& name);
 
     AudioEngine& m_engine;
     DeviceOpener m_openDevice;
@@ -58,6 +70,11 @@ private:
     QStringList m_undelivered;  // texts from before there was anyone to tell
     QString m_lostName;         // empty unless a device was lost
     qint64 m_pastUnderruns = 0; // of the devices closed
+    // Steady-clock nanoseconds since which this thread has watched the output without being held
+    // up itself.
+    qint64 m_watchedSinceNs = 0;
+    // When a device that stopped taking sound was last opened afresh (0: never).
+    qint64 m_restartedNs = 0;
     bool m_retry = false;
     bool m_stop = false;
     std::thread m_thread;

@@ -23,9 +23,10 @@ constexpr std::uint32_t TargetBytes =
     static_cast<std::uint32_t>(AudioEngine::SampleRate / 1000 * TargetLatencyMs * FrameBytes);
 constexpr pa_sample_spec kSampleFormat{PA_SAMPLE_FLOAT32NE, AudioEngine::SampleRate,
                                        AudioEngine::Channels};
-// A running stream asks for data every few milliseconds; none for this long means the server
-// hangs (it is not merely busy for a moment).
-constexpr long long StallNs = 3'000'000'000;
+// How often, while the stream plays, the server is asked how long its sound takes to be heard.
+constexpr long long TimingIntervalNs = 100'000'000;
+// How long a stream that begins to play may wait for its sink's block under way.
+constexpr long long StartGraceNs = 2'000'000'000;
 
 long long nowNs() {
     return ClockFit::nowNs();
@@ -84,11 +85,16 @@ bool PulseAudioOutput::connect() {
             m_client.waitForStream(m_stream);
     }
     if (ready) {
-        m_name = QStringLiteral("%1 (pulseaudio)")
-                     .arg(QString::fromUtf8(pa_stream_get_device_name(m_stream)));
+        // The sink, and the server as it calls itself (PulseAudio, or another speaking its
+        // protocol, such as PipeWire).
+        const QString server = m_client.serverName();
+        m_name = QStringLiteral("%1 (%2)").arg(
+            QString::fromUtf8(pa_stream_get_device_name(m_stream)),
+            server.isEmpty() ? QStringLiteral("sound server") : server);
         m_wakeEvent = m_client.api()->io_new(m_client.api(), m_wakeFd, PA_IO_EVENT_INPUT,
                                              &PulseAudioOutput::onWakeEvent, this);
         m_lastRequestNs.store(nowNs());
+        m_playingSinceNs.store(nowNs());
         m_engine.setIdlePuller(this);
     }
     m_client.unlock();
@@ -116,9 +122,20 @@ PulseAudioOutput::~PulseAudioOutput() {
 }
 
 bool PulseAudioOutput::isLost() const {
-    return m_lost.load() || m_client.isLost() ||
-           (!m_paused.load() &&
-            nowNs() - m_lastRequestNs.load(std::memory_order_relaxed) > StallNs);
+    return m_lost.load() || m_client.isLost();
+}
+
+std::optional<qint64> PulseAudioOutput::lastAskedNs() const {
+    // Paused, the stream asks for nothing, and rightly so. Once it plays, the server may finish
+    // the block its sink had begun before it takes the stream's sound (a null sink's can last
+    // seconds while nothing else plays): until it asks again after the first request (which
+    // only fills the buffer) it counts as asking, for a while.
+    if (m_paused.load())
+        return std::nullopt;
+    const long long asked = m_lastRequestNs.load(std::memory_order_relaxed);
+    if (m_requestsSincePlaying.load(std::memory_order_relaxed) >= 2)
+        return asked;
+    return std::max<qint64>(asked, m_playingSinceNs.load(std::memory_order_relaxed) + StartGraceNs);
 }
 
 void PulseAudioOutput::onStreamState(pa_stream* stream, void* self) {
@@ -143,14 +160,29 @@ void PulseAudioOutput::write(std::size_t bytes) {
         raised = true;
     }
     m_lastRequestNs.store(nowNs(), std::memory_order_relaxed);
+    m_requestsSincePlaying.fetch_add(1, std::memory_order_relaxed);
     if (m_paused.load())
         return; // a request still on its way when the stream paused
+    if (!render(bytes))
+        return;
+    askTiming();
+    if (pa_stream_is_corked(m_stream) == 1) {
+        // The first data, or the first after a pause, is on its way: the stream may play.
+        m_playingSinceNs.store(nowNs(), std::memory_order_relaxed);
+        m_requestsSincePlaying.store(0, std::memory_order_relaxed);
+        unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+        return;
+    }
+    pauseWhenIdle();
+}
+
+bool PulseAudioOutput::render(std::size_t bytes) {
     while (bytes >= static_cast<std::size_t>(FrameBytes)) {
         void* data = nullptr;
         std::size_t size = bytes;
         if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data) {
             m_lost.store(true);
-            return;
+            return false;
         }
         const int frames = static_cast<int>(std::min(size, bytes) / FrameBytes);
         if (frames == 0) {
@@ -161,16 +193,39 @@ void PulseAudioOutput::write(std::size_t bytes) {
         const auto written = static_cast<std::size_t>(frames) * FrameBytes;
         if (pa_stream_write(m_stream, data, written, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
             m_lost.store(true);
-            return;
+            return false;
         }
         bytes -= written;
     }
-    if (pa_stream_is_corked(m_stream) == 1) {
-        // The first data, or the first after a pause, is on its way: the stream may play.
-        unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+    return true;
+}
+
+void PulseAudioOutput::askTiming() {
+    const long long now = nowNs();
+    if (m_timingAsked || now - m_timingAskedNs < TimingIntervalNs)
         return;
-    }
-    pauseWhenIdle();
+    pa_operation* operation =
+        pa_stream_update_timing_info(m_stream, &PulseAudioOutput::onTiming, this);
+    m_timingAsked = operation != nullptr;
+    m_timingAskedNs = now;
+    unref(operation);
+}
+
+void PulseAudioOutput::onTiming(pa_stream* stream, int success, void* self) {
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    output->m_timingAsked = false;
+    if (!success || output->m_paused.load() || pa_stream_is_corked(stream) != 0)
+        return;
+    // How long until the next frame written is heard: the server's buffer, the sink's and the
+    // way to the speaker (negative after an underrun, for frames the server skipped).
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream, &latency, &negative) != 0)
+        return;
+    const long long now = nowNs();
+    const auto untilHeard = static_cast<long long>(latency) * 1000;
+    output->m_engine.publishHeard(
+        {output->m_engine.renderedFrames(), negative ? now - untilHeard : now + untilHeard, now});
 }
 
 void PulseAudioOutput::pauseWhenIdle() {

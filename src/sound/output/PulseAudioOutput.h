@@ -18,7 +18,9 @@ namespace orvante {
 // Timing: the stream never waits to refill its buffer after an underrun (no pre-buffering), so
 // when the program is late for a moment the server plays silence for the frames it missed and
 // drops them, and every frame after that still sounds at its own time: a late moment can cost a
-// few milliseconds of sound but never shifts what follows.
+// few milliseconds of sound but never shifts what follows. While it plays, the server is asked
+// ten times a second how long the stream's sound takes to be heard, and the engine is told when
+// its frames are heard (AudioEngine::heard).
 //
 // Idle: once the engine has had nothing to do for a while, the stream is paused on the server
 // (corked) and the thread waits, costing nothing; the engine's clock runs on from the wall clock
@@ -33,8 +35,10 @@ public:
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
 
     QString name() const override { return m_name; }
-    // The server went away, or its requests stopped coming while the stream ran.
+    // The server went away, or the stream failed.
     bool isLost() const override;
+    // The server's latest request for more, unless the stream is paused.
+    std::optional<qint64> lastAskedNs() const override;
     qint64 underruns() const override { return m_underruns.load(); }
 
     // How long the engine stays idle before the stream pauses.
@@ -48,10 +52,16 @@ private:
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
     static void onUnderflow(pa_stream* stream, void* self);
     static void onFlushed(pa_stream* stream, int success, void* self);
+    static void onTiming(pa_stream* stream, int success, void* self);
     static void onWakeEvent(pa_mainloop_api* api, pa_io_event* event, int fd,
                             pa_io_event_flags_t flags, void* self);
 
     void write(std::size_t bytes);
+    // Renders `bytes` of the engine into the stream; false when the stream failed.
+    bool render(std::size_t bytes);
+    // Asks the server now and then how long the stream's sound takes to be heard, and tells the
+    // engine (for a sound input that records what is heard).
+    void askTiming();
     void pauseWhenIdle();
     void resume();
 
@@ -73,7 +83,14 @@ private:
     // Steady-clock nanoseconds: the latest request from the server, and when the engine last
     // became idle (0 while it is busy).
     std::atomic<long long> m_lastRequestNs{0};
+    // When the stream last began to play (at the start, or after a pause).
+    std::atomic<long long> m_playingSinceNs{0};
+    std::atomic<int> m_requestsSincePlaying{0};
     long long m_idleSinceNs = 0;
+    // The client library's thread's: a question about the stream's timing on its way, and when
+    // the latest was asked.
+    bool m_timingAsked = false;
+    long long m_timingAskedNs = 0;
     // While paused: the engine frame and steady-clock time at which the stream paused.
     std::atomic<qint64> m_pausedFrame{0};
     std::atomic<long long> m_pausedNs{0};

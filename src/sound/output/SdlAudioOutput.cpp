@@ -10,11 +10,6 @@ namespace orvante {
 
 namespace {
 constexpr unsigned short DeviceBufferFrames = 256; // about 6 ms at 44.1 kHz
-// A device that has pulled nothing for this long is gone, whatever the library says: a running
-// device pulls every few milliseconds. Long enough that a busy machine or a sound server that
-// stalls for a moment is not taken for a lost device (the library itself reports a server that
-// went away).
-constexpr long long StallNs = 3'000'000'000;
 
 long long nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -55,8 +50,12 @@ SdlAudioOutput::~SdlAudioOutput() {
 }
 
 bool SdlAudioOutput::isLost() const {
-    return SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED ||
-           nowNs() - m_lastCallbackNs.load(std::memory_order_relaxed) > StallNs;
+    return SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
+}
+
+std::optional<qint64> SdlAudioOutput::lastAskedNs() const {
+    // The device runs for as long as it is open: it asks every few milliseconds.
+    return m_lastCallbackNs.load(std::memory_order_relaxed);
 }
 
 void SdlAudioOutput::callback(void* self, unsigned char* stream, int bytes) {

@@ -17,8 +17,10 @@ public:
     ~SdlAudioOutput() override;
 
     QString name() const override { return m_name; }
-    // The audio library reports the device gone, or its callbacks stopped coming.
+    // The audio library reports the device gone.
     bool isLost() const override;
+    // The latest callback.
+    std::optional<qint64> lastAskedNs() const override;
 
 private:
     SdlAudioOutput(AudioEngine& engine, unsigned device, QString name);

@@ -75,6 +75,23 @@ bool PulseClient::await(pa_operation* operation) {
     return done;
 }
 
+QString PulseClient::serverName() {
+    struct Asked {
+        PulseClient* client;
+        QString name;
+    } asked{this, {}};
+    await(pa_context_get_server_info(
+        m_context,
+        [](pa_context*, const pa_server_info* info, void* data) {
+            auto* question = static_cast<Asked*>(data);
+            if (info && info->server_name)
+                question->name = QString::fromUtf8(info->server_name);
+            question->client->signal();
+        },
+        &asked));
+    return asked.name;
+}
+
 void PulseClient::stop() {
     if (!m_mainloop)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <atomic>
 
 struct pa_context;
@@ -34,6 +35,9 @@ public:
     // Waits, under the lock, until `operation` is done (its callback signals), and lets go of it;
     // false when it could not be made, the connection ended first or the time was up.
     bool await(pa_operation* operation);
+    // Asks, under the lock, the name the server gives itself ("pulseaudio", "PulseAudio (on
+    // PipeWire 0.3.65)"); empty when it does not say.
+    QString serverName();
     // Ends the connection and the thread: no callback comes after it. The streams are
     // disconnected (under the lock) before.
     void stop();

@@ -12,11 +12,14 @@
 #include "support/FileFlowFakes.h"
 #include "support/JackMidiReceiver.h"
 #include "support/JackServer.h"
+#include "support/PipeWireServer.h"
 #include "support/SignalAnalysis.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -124,15 +127,15 @@ TEST_F(ExternalMidiDeviceTest, ChosenReceiverGetsThePlaybackFrameExact) {
     const PlayedMessages expected = PerformScore(program->window().document()).played.messages;
     ASSERT_GT(expected.size(), std::size_t{kColumns});
 
-    // A tick later than the look-ahead cannot be placed on time by any output, and the player
-    // then moves the rest of the playback back. On the loaded machines tests run on, the
-    // window's thread stalls for longer than the program's 50 ms, so the player looks further
-    // ahead here: what is measured is the road from the player's stamps to the receiver.
-    player().setLookAheadMs(300.0);
-    // The test's JACK server has no real-time scheduling: on a loaded machine its driver can
+    // The player looks the program's own 100 ms ahead. A tick later than that cannot be placed
+    // on time by any output (the player then moves the rest of the playback back, and says so),
+    // and the test's JACK server has no real-time scheduling: on a loaded machine its driver can
     // lose whole periods (an xrun), moving its frame clock on past them, and what was due in the
-    // lost time comes together afterwards, from any output. Such a run says nothing about our
-    // timing, so the score is played again, at most three times in all.
+    // lost time comes together afterwards, from any output. A playing the program or the server
+    // reports spoiled that way says nothing about the road from the player's stamps to the
+    // receiver, so the score is played again, at most three times in all, and the test fails
+    // when every playing was spoiled.
+    ASSERT_EQ(player().lookAheadMs(), 100.0);
     const auto isNoteOn = [](quint32 packed) {
         return (packed & 0xF0) == 0x90 && ((packed >> 16) & 0x7F) != 0;
     };
@@ -143,20 +146,30 @@ TEST_F(ExternalMidiDeviceTest, ChosenReceiverGetsThePlaybackFrameExact) {
     ASSERT_EQ(expectedOns.size(), std::size_t{kColumns});
     for (int attempt = 1; attempt <= 3; ++attempt) {
         const int xrunsBefore = receiver->xruns();
+        const int lateBefore = player().fellBehind();
         const std::size_t before = receiver->events().size();
         trigger("mnuPlayScore");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !player().timerEnabled(); }, 30000));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return receiver->events().size() >= before + expected.size(); }, 2000));
+            [&] { return receiver->events().size() >= before + expected.size(); }, 2000))
+            << receiver->events().size() - before << " of " << expected.size() << " messages came";
         const std::vector<JackMidiReceiver::Event> all = receiver->events();
         const std::vector<JackMidiReceiver::Event> received(
             all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
         // The first playing is exactly what the export writes; a later one begins by ending the
         // note the one before left sounding, so from then on only its notes are compared.
+        // (PipeWire's JACK service hands a note-on of velocity 0 on as the note-off it means,
+        // with the release velocity 64.)
+        const auto asDelivered = [this](quint32 packed) {
+            const bool silentNoteOn = (packed & 0xF0) == 0x90 && ((packed >> 16) & 0x7F) == 0;
+            return server.name() == QLatin1String("PipeWire") && silentNoteOn
+                       ? (packed & 0xFF0F) | 0x80 | (64u << 16)
+                       : packed;
+        };
         if (attempt == 1) {
             ASSERT_EQ(received.size(), expected.size());
             for (std::size_t i = 0; i < expected.size(); ++i)
-                ASSERT_EQ(received[i].packed(), expected[i].packed) << "message " << i;
+                ASSERT_EQ(received[i].packed(), asDelivered(expected[i].packed)) << "message " << i;
         }
         std::vector<JackMidiReceiver::Event> ons;
         for (const JackMidiReceiver::Event& event : received)
@@ -174,16 +187,46 @@ TEST_F(ExternalMidiDeviceTest, ChosenReceiverGetsThePlaybackFrameExact) {
             worstMs = std::max(worstMs, std::abs(actualMs - idealMs));
         }
         const int xruns = receiver->xruns() - xrunsBefore;
-        std::cout << "attempt " << attempt << ": note-ons: " << ons.size()
+        const int late = player().fellBehind() - lateBefore;
+        std::cout << "attempt " << attempt << " (" << server.name().toStdString()
+                  << "): note-ons: " << ons.size()
                   << ", worst deviation from their ideal times: " << worstMs
-                  << " ms, server xruns: " << xruns << "\n";
-        if (xruns == 0) {
+                  << " ms, server xruns: " << xruns << ", ticks too late: " << late << "\n";
+        if (xruns == 0 && late == 0) {
             EXPECT_LE(worstMs, 1.0);
             EXPECT_FALSE(messagePanel().isVisible());
             return;
         }
     }
-    GTEST_SKIP() << "the test's JACK server lost time in every attempt: too loaded to measure";
+    FAIL() << "the JACK server lost time, or the player fell behind, in every attempt";
+}
+
+// The same through PipeWire's JACK service, as JACK programs run on a PipeWire desktop (pw-jack):
+// the case above in a process of its own whose JACK library is PipeWire's, against a private
+// PipeWire stack.
+TEST(ExternalMidiDeviceOnPipeWire, ChosenReceiverGetsThePlaybackFrameExact) {
+    const std::unique_ptr<SoundServer> stack = SoundServer::start(SoundServer::Kind::PipeWire);
+    ASSERT_TRUE(stack->isRunning()) << stack->error().toStdString();
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("pw-jack"));
+    ASSERT_FALSE(launcher.isEmpty())
+        << "pw-jack is not installed (scripts/bootstrap.sh installs it)";
+    QProcessEnvironment environment = static_cast<PipeWireServer&>(*stack).jackEnvironment();
+    environment.insert(QLatin1String(JackServer::kPipeWireVariable), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(launcher, {QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                           QStringLiteral("--gtest_filter=ExternalMidiDeviceTest."
+                                          "ChosenReceiverGetsThePlaybackFrameExact")});
+    ASSERT_TRUE(child.waitForStarted()) << child.errorString().toStdString();
+    const bool finished = child.waitForFinished(120000);
+    const QByteArray output = child.readAll();
+    std::cout << output.toStdString();
+    ASSERT_TRUE(finished) << "the case on PipeWire did not end";
+    EXPECT_TRUE(output.contains("(PipeWire)")) << "the case did not run on PipeWire's service";
+    EXPECT_FALSE(output.contains("[  SKIPPED ]"));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 TEST_F(ExternalMidiDeviceTest, DeviceKilledMidPlaybackGivesTheMessageAndTheProgramGoesOn) {

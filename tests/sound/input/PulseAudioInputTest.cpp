@@ -3,12 +3,11 @@
 #include "media/SoundInput.h"
 #include "sound/SoundSystem.h"
 #include "sound/engine/AudioEngine.h"
+#include "sound/server/PulseClient.h"
 #include "support/MonitorRecording.h"
-#include "support/PulseServer.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SoundServer.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
@@ -18,18 +17,18 @@
 namespace orvante {
 namespace {
 
-using orvante::test::PulseServer;
+using orvante::test::SoundServer;
 using namespace std::chrono_literals;
 
 // A private sound server, the one the sound input is looked for on.
 class PulseAudioInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-        server.addTo(environment);
+        ASSERT_TRUE(server->isRunning()) << server->error().toStdString();
+        server->addTo(environment);
     }
 
-    PulseServer server;
+    std::unique_ptr<SoundServer> server = SoundServer::start(SoundServer::Kind::PulseAudio);
     test::ScopedEnvironment environment;
 };
 
@@ -38,7 +37,7 @@ protected:
 TEST_F(PulseAudioInputTest, RecordsTheServersDefaultSourceAndIsNotFoundWithoutOne) {
 
     // A listener keeps the null sink, and so its monitor, running, as a sound card would.
-    test::MonitorRecording monitor(server);
+    test::MonitorRecording monitor(*server);
     ASSERT_TRUE(monitor.isRecording()) << monitor.error().toStdString();
     std::this_thread::sleep_for(500ms);
 
@@ -57,12 +56,10 @@ TEST_F(PulseAudioInputTest, RecordsTheServersDefaultSourceAndIsNotFoundWithoutOn
     }
 
     monitor.stop();
-    QProcess pactl;
-    pactl.setProcessEnvironment(server.clientEnvironment());
-    pactl.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
-                {QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
-    ASSERT_TRUE(pactl.waitForFinished(10000) && pactl.exitCode() == 0)
-        << pactl.readAllStandardError().toStdString();
+    QString error;
+    ASSERT_TRUE(server->pactl({QStringLiteral("unload-module"), QStringLiteral("module-null-sink")},
+                              &error))
+        << error.toStdString();
     EXPECT_EQ(PulseAudioInput::exists(), false);
     EXPECT_FALSE(PulseAudioInput::open());
     // The sound system takes the server's word for it, as the Record menu asks it (the audio
@@ -80,23 +77,27 @@ TEST_F(PulseAudioInputTest, RecordsTheServersDefaultSourceAndIsNotFoundWithoutOn
 }
 
 // A sound server that hangs (its process stopped) holds the search for the input and its opening
-// only a few seconds, then the input is not there; the audio library is not asked instead (it
-// would wait on the same server for ever).
+// no longer than the five seconds every wait for the server is given (and a moment for the answer
+// to come back), then the input is not there; the audio library is not asked instead (it would
+// wait on the same server for ever).
 TEST_F(PulseAudioInputTest, AHungServerHoldsTheSearchOnlyAFewSeconds) {
     SoundSystemOptions options;
     options.output = SoundSystemOptions::Output::Offline;
     options.soundFonts = {QStringLiteral("/none.sf2")};
     SoundSystem sound(options);
 
-    ASSERT_EQ(::kill(static_cast<pid_t>(server.pid()), SIGSTOP), 0);
+    constexpr auto promised = std::chrono::milliseconds(PulseClient::WaitMs) + 500ms;
+    ASSERT_EQ(::kill(static_cast<pid_t>(server->pid()), SIGSTOP), 0);
+    // Both at once, each within the promise from its own start.
     std::promise<bool> found;
     sound.soundInput().findDevice([&found](bool exists) { found.set_value(exists); });
     auto answer = found.get_future();
-    const bool answered = answer.wait_for(30s) == std::future_status::ready;
     auto opened =
         std::async(std::launch::async, [&sound] { return sound.setInputCaptureEnabled(true); });
-    const bool openAnswered = opened.wait_for(30s) == std::future_status::ready;
-    ::kill(static_cast<pid_t>(server.pid()), SIGCONT);
+    const auto deadline = std::chrono::steady_clock::now() + promised;
+    const bool answered = answer.wait_until(deadline) == std::future_status::ready;
+    const bool openAnswered = opened.wait_until(deadline) == std::future_status::ready;
+    ::kill(static_cast<pid_t>(server->pid()), SIGCONT);
     ASSERT_TRUE(answered) << "the search for the input waited for the hung server";
     EXPECT_FALSE(answer.get());
     ASSERT_TRUE(openAnswered) << "opening the input waited for the hung server";
