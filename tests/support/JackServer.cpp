@@ -74,6 +74,23 @@ void JackServer::resume() {
         ::kill(static_cast<pid_t>(m_jackd.processId()), SIGCONT);
 }
 
+void JackServer::terminate() {
+    if (m_jackd.state() == QProcess::NotRunning)
+        return;
+    resume();
+    m_jackd.terminate();
+    if (!m_jackd.waitForFinished(5000))
+        kill();
+}
+
+void JackServer::kill() {
+    if (m_jackd.state() == QProcess::NotRunning)
+        return;
+    resume();
+    m_jackd.kill();
+    m_jackd.waitForFinished(5000);
+}
+
 QString JackServer::log() const {
     return QString::fromLocal8Bit(const_cast<QProcess&>(m_jackd).readAll());
 }

@@ -25,6 +25,10 @@ public:
     // go on again: a server that hangs.
     void pause();
     void resume();
+    // Ends the server now, as its user stops it (terminate) or as a crash does (kill): its
+    // clients find it gone.
+    void terminate();
+    void kill();
 
 private:
     QString m_name;
