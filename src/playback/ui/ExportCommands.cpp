@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressIntervalMs = 50;
+constexpr qint64 kRenderFramesPerSecond = 44100; // OfflineRenderResult::frames' unit
 
 QString extensionOf(ExportCommands::Kind kind) {
     return kind == ExportCommands::Kind::Midi ? QStringLiteral("mid") : QStringLiteral("wav");
@@ -41,6 +43,15 @@ QString askWithFileDialog(QWidget* parent, ExportCommands::Kind kind, const QStr
         return {};
     }
     return dialog.selectedFiles().constFirst();
+}
+
+// "0:07.3": minutes and seconds to a tenth.
+QString lengthText(qint64 ms) {
+    const qint64 tenths = (std::max<qint64>(ms, 0) + 50) / 100;
+    return QStringLiteral("%1:%2.%3")
+        .arg(tenths / 600)
+        .arg(tenths / 10 % 60, 2, 10, QLatin1Char('0'))
+        .arg(tenths % 10);
 }
 
 } // namespace
@@ -107,6 +118,8 @@ bool ExportCommands::exportMidi(const QString& target) {
         tellFailure(Kind::Midi, target, written.error);
         return false;
     }
+    tellDone(Kind::Midi, target,
+             performance.played.messages.empty() ? 0 : performance.played.messages.back().timeMs);
     tellRemarks(performance.remarks);
     return true;
 }
@@ -159,17 +172,35 @@ bool ExportCommands::renderWave(const QString& target) {
     m_busy = false;
 
     if (result.cancelled) {
+        report(QStringLiteral("Rendering cancelled: %1 was not written.")
+                   .arg(QDir::toNativeSeparators(target)));
         return false;
     }
     if (!result.ok) {
         tellFailure(Kind::Wave, target, result.error);
         return false;
     }
+    tellDone(Kind::Wave, target, result.frames * 1000 / kRenderFramesPerSecond);
     tellRemarks(performance.remarks);
     return true;
 }
 
+void ExportCommands::report(const QString& text) const {
+    if (m_setup.report) {
+        m_setup.report(text);
+    }
+}
+
+void ExportCommands::tellDone(Kind kind, const QString& target, qint64 lengthMs) {
+    report(QStringLiteral("%1 file written: %2, %3 long.")
+               .arg(kind == Kind::Midi ? QStringLiteral("MIDI") : QStringLiteral("WAV"),
+                    QDir::toNativeSeparators(target), lengthText(lengthMs)));
+}
+
 void ExportCommands::tellFailure(Kind kind, const QString& target, const QString& reason) {
+    report(QStringLiteral("%1 file not written: %2: %3.")
+               .arg(kind == Kind::Midi ? QStringLiteral("MIDI") : QStringLiteral("WAV"),
+                    QDir::toNativeSeparators(target), reason));
     m_prompt->tell(QStringLiteral("The %1 file \"%2\" could not be written: %3.\n"
                                   "Nothing was written; a file of that name is unchanged.")
                        .arg(kind == Kind::Midi ? QStringLiteral("MIDI") : QStringLiteral("WAV"),

@@ -53,7 +53,8 @@ protected:
                     [this](ExportCommands::Kind kind, const QString& suggested) {
                         m_asked.append({kind, suggested});
                         return m_answer;
-                    }};
+                    },
+                .report = [this](const QString& text) { m_reported.append(text); }};
     }
     QStringList filesInDir() const {
         return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -69,6 +70,7 @@ protected:
     QString m_scoreFile;
     QString m_answer;
     QList<std::pair<ExportCommands::Kind, QString>> m_asked;
+    QStringList m_reported; // what the message panel was told
     ExportCommands m_commands{setup(), m_document, &m_prompt};
 };
 
@@ -99,6 +101,9 @@ TEST_F(ExportCommandsTest, MenuItemWritesAMidiFileOfWhatPlayPlays) {
     const std::vector<std::pair<qint64, int>> expected{
         {150, kNotes[0]}, {150 + 2 * 602, kNotes[1]}, {150 + 4 * 602, kNotes[2]}};
     EXPECT_EQ(noteOns, expected);
+    // Where it went and how long it plays: to the tick of the selection's last column.
+    EXPECT_EQ(m_reported, QStringList{QStringLiteral("MIDI file written: %1, 0:03.2 long.")
+                                          .arg(QDir::toNativeSeparators(m_answer))});
 
     // Playing it into a file leaves the window's boxes as they were (Play would set X to 34).
     EXPECT_EQ(m_document.LineX().text(), QStringLiteral("0"));
@@ -127,6 +132,11 @@ TEST_F(ExportCommandsTest, RenderedWaveHasTheNotesAtTheirTimesWhileTheWindowKeep
     const auto wav = ReadWav(m_answer);
     ASSERT_TRUE(wav);
     ExpectWavHeaderOf(*wav, RecordingFormats()[15]); // 44.1 kHz, 16 bits, stereo
+    const auto tenths = static_cast<int>(std::lround(static_cast<double>(wav->frames()) / 4410.0));
+    EXPECT_EQ(m_reported, QStringList{QStringLiteral("WAV file written: %1, 0:%2.%3 long.")
+                                          .arg(QDir::toNativeSeparators(m_answer))
+                                          .arg(tenths / 10, 2, 10, QLatin1Char('0'))
+                                          .arg(tenths % 10)});
     const std::vector<float> mono = ChannelOf(wav->samples);
     for (int k = 0; k < 3; ++k) {
         const double expectedMs = 150.0 + 2.0 * k * 602.0;
@@ -165,6 +175,10 @@ TEST_F(ExportCommandsTest, CancelledRenderLeavesNoFileAndTheOldOneAsItWas) {
     EXPECT_FALSE(m_commands.renderWave(path("take.wav")));
     EXPECT_FALSE(m_commands.renderWave(path("new.wav")));
     EXPECT_TRUE(m_prompt.told.isEmpty()) << m_prompt.told.join('\n').toStdString();
+    EXPECT_EQ(m_reported, (QStringList{QStringLiteral("Rendering cancelled: %1 was not written.")
+                                           .arg(QDir::toNativeSeparators(path("take.wav"))),
+                                       QStringLiteral("Rendering cancelled: %1 was not written.")
+                                           .arg(QDir::toNativeSeparators(path("new.wav")))}));
     EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("take.wav")});
     QFile old(path("take.wav"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -188,6 +202,7 @@ TEST_F(ExportCommandsTest, UnwritableTargetGivesAMessageNamingItAndWritesNothing
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         m_prompt.told.clear();
+        m_reported.clear();
         const QString target = path(c.target);
         const bool written = c.kind == ExportCommands::Kind::Midi ? m_commands.exportMidi(target)
                                                                   : m_commands.renderWave(target);
@@ -199,6 +214,15 @@ TEST_F(ExportCommandsTest, UnwritableTargetGivesAMessageNamingItAndWritesNothing
             << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
         EXPECT_EQ(m_prompt.lastIcon, UserPrompt::Icon::Warning);
+        // The message panel says it too, with the reason.
+        ASSERT_EQ(m_reported.size(), 1);
+        EXPECT_TRUE(m_reported[0].startsWith(
+            (c.kind == ExportCommands::Kind::Midi ? QStringLiteral("MIDI")
+                                                  : QStringLiteral("WAV")) +
+            QStringLiteral(" file not written: ") + QDir::toNativeSeparators(target) +
+            QStringLiteral(": ")))
+            << m_reported[0].toStdString();
+        EXPECT_TRUE(m_reported[0].contains(QLatin1String(c.reason))) << m_reported[0].toStdString();
         EXPECT_TRUE(filesInDir().isEmpty()) << filesInDir().join(' ').toStdString();
     }
 }
