@@ -13,10 +13,13 @@ PACKAGES=(
   pulseaudio pulseaudio-utils
   fonts-liberation fonts-dejavu-core
   xvfb xauth xdotool libx11-dev libxext-dev libxtst-dev
+  weston qt6-wayland
   clang libclang-rt-14-dev
   appstream desktop-file-utils shared-mime-info
   dpkg-dev file lintian man-db
   gdb
+  # The exports' tests: MuseScore imports the MusicXML and MIDI files, ffmpeg decodes the renders.
+  musescore3 ffmpeg
 )
 
 missing=()

@@ -13,7 +13,7 @@ rm -rf "$out"
 (cd "$BUILD_DIR" && cpack -G DEB -B "$out" >/dev/null)
 deb=$(ls "$out"/orvante_*.deb)
 echo "built $deb"
-dpkg-deb --field "$deb" Package Version Depends
+dpkg-deb --field "$deb" Package Version Depends Recommends
 
 # lintian ends non-zero on an error; its warnings and notes are printed for the reader.
 lintian --display-level '>=warning' "$deb" || { echo "lintian reports errors"; exit 1; }

@@ -14,6 +14,9 @@ struct AppInfo {
         return QStringLiteral("ORVANTE  Recording Studio  V 1.1  by brisal");
     }
     static QString startCaption() { return QStringLiteral("ORVANTE V 1.1"); }
+    // The name of the desktop entry (org.orvante.Orvante.desktop) without ".desktop": the
+    // windows' app id on Wayland, by which the desktop shows the program's name and icon.
+    static QString desktopFileName() { return QStringLiteral("org.orvante.Orvante"); }
     // The page the start window's links and Help > "brisal Homepage" open: the documentation
     // installed with the program's files (the current folder from start-up on), for as long as
     // there is no public address.

@@ -144,7 +144,8 @@ void MainWindow::buildMenus() {
     addItem(file, "mnuOpenfile", QStringLiteral("Open File"))->setShortcut(QKeySequence::Open);
     addItem(file, "mnuSaveAs", QStringLiteral("Save As"))->setShortcut(QKeySequence::SaveAs);
     addItem(file, "mnuExportMidi", QStringLiteral("Export MIDI File…"));
-    addItem(file, "mnuRenderWav", QStringLiteral("Render to WAV…"));
+    addItem(file, "mnuExportMusicXml", QStringLiteral("Export MusicXML…"));
+    addItem(file, "mnuRenderWav", QStringLiteral("Render…"));
     file->addSeparator();
     QAction* exit = addItem(file, "mnuExit", QStringLiteral("Exit"));
     exit->setShortcut(QKeySequence::Quit);

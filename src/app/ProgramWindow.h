@@ -21,8 +21,8 @@ class ExitSignals;
 // The main window with everything the program wires into it: the player (Play menu, toolbar
 // buttons 2 and 3, the badge and the CD track controls), the recording studio (Record menu,
 // toolbar button 6), the score file commands (Open File, the "File" button, Save As) and the
-// exports ("Export MIDI File…", "Render to WAV…"). The program ends when its last window closes.
-// main() runs one; tests and tools build the same thing.
+// exports ("Export MIDI File…", "Export MusicXML…", "Render…"). The program ends when its last
+// window closes. main() runs one; tests and tools build the same thing.
 class ProgramWindow {
 public:
     // prompt answers the message boxes of the file commands, the exports and the recording

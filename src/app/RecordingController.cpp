@@ -55,6 +55,9 @@ RecordingController::RecordingController(MainWindow& window, Artwork& art, Playb
         connect(menu, &QMenu::aboutToShow, this, &RecordingController::findInput);
     }
     window.setShutDownWaitsWhile([this] { return takeRunning(); });
+    // The recording window outlives the main window.
+    connect(&window, &MainWindow::closing, m_launcher,
+            &RecordWindowLauncher::releaseFromMainWindow);
     // Exit saves a recording in progress before the windows go.
     connect(&window, &MainWindow::finishing, this, [this] {
         if (RecordWindow* recordWindow = m_launcher->window()) {

@@ -8,8 +8,11 @@ namespace orvante {
 StartOptions StartOptions::parse(const QStringList& arguments, const QString& startFolder) {
     StartOptions options;
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Compose, play and record short pieces for up to four instruments."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Compose, play and record short pieces for up to four instruments.\n"
+        "Without a window: orvante render SCORE.sng OUT.wav (or .flac, .ogg, .opus, .mp3),\n"
+        "orvante export-midi SCORE.sng OUT.mid, orvante export-musicxml SCORE.sng\n"
+        "OUT.musicxml; \"orvante render --help\" lists their options."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption wait(

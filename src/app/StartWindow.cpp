@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -53,20 +54,12 @@ void WaitDispatchingEvents(int milliseconds) {
 
 StartWindow::StartWindow(Artwork& art, MediaCommand media, UrlOpener openUrl, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_art(art),
-      m_media(std::move(media)), m_openUrl(std::move(openUrl)) {
+      m_media(std::move(media)), m_openUrl(std::move(openUrl)),
+      m_background(art.picture(QStringLiteral("opener"))) {
     setObjectName(QStringLiteral("openerF"));
     setWindowTitle(AppInfo::startCaption());
     setWindowIcon(QIcon(art.folder() + QStringLiteral("/window-icon.svg")));
     setFixedSize(twipsSize(kWidthTwips, kHeightTwips));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-
-    m_background = new PictureImage(this, art.picture(QStringLiteral("opener")));
-    m_background->setObjectName(QStringLiteral("background"));
-    m_background->setGeometry(rect());
-    m_background->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     const QColor white255(255, 255, 255);
     label(this, nullptr, QStringLiteral("ORVANTE"),
@@ -113,7 +106,12 @@ StartWindow::StartWindow(Artwork& art, MediaCommand media, UrlOpener openUrl, QW
 StartWindow::~StartWindow() = default;
 
 QImage StartWindow::shapePicture() const {
-    return m_background->picture().toImage(size());
+    return m_background.toImage(size());
+}
+
+void StartWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintShapedBackground(painter, *this, m_background);
 }
 
 void StartWindow::present(const QString& folder, int waitMs) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/ArtPicture.h"
+
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -47,6 +49,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void openHomepage();
@@ -54,7 +57,7 @@ private:
     Artwork& m_art;
     MediaCommand m_media;
     UrlOpener m_openUrl;
-    PictureImage* m_background = nullptr;
+    ArtPicture m_background;
     PictureImage* m_logo = nullptr;
     PictureImage* m_smallPicture = nullptr;
     QLabel* m_label20 = nullptr;

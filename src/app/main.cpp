@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::title());
     QApplication::setApplicationVersion(QStringLiteral(ORVANTE_VERSION));
+    // Every window is the desktop entry's: the app id on Wayland. On X11 the windows' class
+    // stays the program's file name and title ("orvante", "ORVANTE").
+    QGuiApplication::setDesktopFileName(AppInfo::desktopFileName());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     // Before the program's folder becomes the current one: file names are taken from here.

@@ -218,13 +218,18 @@ void addAdvanced(QStringList& t) {
       << QString()
       << QStringLiteral("Exporting: File > Export MIDI File… writes the score as Play plays it "
                         "(the same notes, beats, instruments, octaves, tempo, voices and "
-                        "selection) into a Standard MIDI File. File > Render to WAV… plays it "
-                        "through the built-in synthesizer into a WAV file (44,100 Hz, 16-bit "
-                        "stereo), faster than real time; Cancel in its progress window stops it. "
-                        "A cancelled or failed export writes no file and leaves a file of that "
-                        "name as it was.")
+                        "selection) into a Standard MIDI File. File > Export MusicXML… writes "
+                        "it as notation for a notation program: a part per voice, a note or rest "
+                        "per column (beat 4 is a quarter note), bars, key and tempo mark. "
+                        "File > Render… plays it through the built-in synthesizer into a sound "
+                        "file (44,100 Hz stereo): WAV, FLAC, Ogg Vorbis, Opus or MP3, by the "
+                        "name's extension, faster than real time; Cancel in its progress window "
+                        "stops it. A cancelled or failed export writes no file and leaves a file "
+                        "of that name as it was.")
       << QStringLiteral("The same without the window, from a terminal: \"orvante export-midi "
-                        "SCORE.sng OUT.mid\" and \"orvante render SCORE.sng OUT.wav\"; "
+                        "SCORE.sng OUT.mid\", \"orvante export-musicxml SCORE.sng "
+                        "OUT.musicxml\" and \"orvante render SCORE.sng OUT.wav\" (or .flac, "
+                        ".ogg, .opus, .mp3); "
                         "\"orvante render --help\" lists their options (recording format, tempo, "
                         "voices, instruments, octaves, selection). \"orvante SCORE.sng\" starts "
                         "ORVANTE with that score opened, as the Open dialog would open it.")

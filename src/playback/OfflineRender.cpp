@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace orvante {
@@ -42,14 +43,23 @@ qint64 WaveFileBytes(qint64 engineFrames, const WaveFormat& format) {
     return 44 + frames * format.channels * (format.bitsPerSample / 8);
 }
 
-OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
+OfflineRenderResult RenderToSoundFile(const OfflineRenderRequest& request) {
     OfflineRenderResult result;
+    const std::optional<SoundCodec> codec = SoundCodecOfFileName(request.fileName);
+    if (!codec) {
+        result.error = QStringLiteral("the name does not end in %1, the kinds of sound file that "
+                                      "can be written")
+                           .arg(WritableSoundFileExtensions());
+        return result;
+    }
+    WaveFormat format = request.format;
+    format.codec = *codec;
     const qint64 lastFrame =
         request.messages.empty() ? 0 : frameOfMs(request.messages.back().timeMs);
     const qint64 tailFrames = static_cast<qint64>(AudioEngine::SampleRate) * kRenderTailMs / 1000;
     const qint64 maxFrames = lastFrame + tailFrames;
     constexpr qint64 kMaxWaveBytes = 0xFFFFFFFFLL;
-    if (WaveFileBytes(maxFrames, request.format) > kMaxWaveBytes) {
+    if (format.codec == SoundCodec::Wave && WaveFileBytes(maxFrames, format) > kMaxWaveBytes) {
         result.error = QStringLiteral("the score lasts %1 minutes: too long for a WAV file in this "
                                       "format (4 GB at most)")
                            .arg(lastFrame / AudioEngine::SampleRate / 60);
@@ -74,7 +84,7 @@ OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request) {
         return result;
     }
     unfinished.close();
-    WaveStreamWriter stream(request.format);
+    WaveStreamWriter stream(format);
     if (!stream.open(unfinished.fileName())) {
         result.error = stream.error();
         return result;

@@ -11,7 +11,11 @@ namespace orvante {
 
 struct OfflineRenderRequest {
     PlayedMessages messages;
+    // Its extension chooses the kind of file (SoundCodecOfFileName): .wav, .flac, .ogg, .opus or
+    // .mp3, in any letter case.
     QString fileName;
+    // The recording format the sound is written in: its rate and channels (at the nearest rate
+    // the codec takes), its bits for WAV and FLAC. Its codec is the file name's.
     WaveFormat format{44100, 2, 16};
     // Called now and then with the part done (0..1).
     std::function<void(double)> progress;
@@ -33,9 +37,10 @@ struct OfflineRenderResult {
 inline constexpr int kRenderTailMs = 1000;
 
 // Plays the messages through the built-in synthesizer offline, as fast as the machine goes,
-// each at its time, and writes the sound into a WAV file of the format: up to the last message
-// and then on until the sound has died away, one second at most.
-OfflineRenderResult RenderToWaveFile(const OfflineRenderRequest& request);
+// each at its time, and writes the sound into a sound file of the format: up to the last message
+// and then on until the sound has died away, one second at most. A file name of another kind
+// fails at once, with an error naming the kinds that can be written.
+OfflineRenderResult RenderToSoundFile(const OfflineRenderRequest& request);
 
 // Bytes of the WAV file for so many engine frames in the format (44-byte header included).
 qint64 WaveFileBytes(qint64 engineFrames, const WaveFormat& format);

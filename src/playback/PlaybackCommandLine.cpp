@@ -10,7 +10,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace orvante {
@@ -25,6 +24,12 @@ extern "C" void onInterrupt(int) {
 
 const QLatin1String kRender("render");
 const QLatin1String kExportMidi("export-midi");
+const QLatin1String kExportMusicXml("export-musicxml");
+const QLatin1String kAsPlayed("--as-played");
+
+bool isCommand(const QString& word) {
+    return word == kRender || word == kExportMidi || word == kExportMusicXml;
+}
 
 bool isDigits(const QString& text) {
     if (text.isEmpty()) {
@@ -108,18 +113,26 @@ WaveFormat RecordingFormatNumber(int n) {
 
 QString PlaybackCommandLineUsage() {
     return QStringLiteral(
-        "usage: orvante render SCORE.sng OUT.wav [--format N] [--tempo MS] [--voices LIST]\n"
+        "usage: orvante render SCORE.sng OUT [--format N] [--tempo MS] [--voices LIST]\n"
         "                      [--instruments P1,P2,P3,P4] [--octaves O1,O2,O3,O4]\n"
         "                      [--first N] [--last N]\n"
         "       orvante export-midi SCORE.sng OUT.mid [the same options but --format]\n"
+        "                      [--as-played]\n"
+        "       orvante export-musicxml SCORE.sng OUT.musicxml [the same options but --format]\n"
+        "  OUT               the sound file, its kind by its extension: .wav, .flac (lossless),\n"
+        "                    .ogg (Ogg Vorbis), .opus (Ogg Opus) or .mp3\n"
         "  --format N        recording format 1-16 as in the recording window (default 16:\n"
-        "                    44,100 Hz, 16-bit stereo)\n"
+        "                    44,100 Hz, 16-bit stereo); Opus takes the nearest rate it has\n"
+        "                    (48,000 Hz for 44,100), the lossy kinds have no bit depth\n"
         "  --tempo MS        base tempo, ms per beat unit (default 150)\n"
         "  --voices LIST     the voices that play, e.g. 1,3 (default 1)\n"
         "  --instruments ... General MIDI program of voices 1-4 (default 42,42,42,42)\n"
         "  --octaves ...     octave setting 1-6 of voices 1-4 (default 4,3,4,3)\n"
         "  --first N         selection: columns after N play (default 0)\n"
-        "  --last N          selection: the last column played (default: the file's length + 1)");
+        "  --last N          selection: the last column played (default: the file's length + 1)\n"
+        "  --as-played       export-midi: every message exactly as the player sends it (a\n"
+        "                    note-off for each rest and again for a note already released);\n"
+        "                    by default each note-on has its one note-off");
 }
 
 std::optional<PlaybackCommandLine> ParsePlaybackCommandLine(const QStringList& arguments,
@@ -130,18 +143,29 @@ std::optional<PlaybackCommandLine> ParsePlaybackCommandLine(const QStringList& a
         }
         return std::nullopt;
     };
-    if (arguments.isEmpty() || (arguments[0] != kRender && arguments[0] != kExportMidi)) {
-        return bad(QStringLiteral("the command is render or export-midi"));
+    if (arguments.isEmpty() || !isCommand(arguments[0])) {
+        return bad(QStringLiteral("the command is render, export-midi or export-musicxml"));
     }
     PlaybackCommandLine line;
-    line.mode = arguments[0] == kRender ? PlaybackCommandLine::Mode::Render
-                                        : PlaybackCommandLine::Mode::ExportMidi;
+    line.mode = arguments[0] == kRender       ? PlaybackCommandLine::Mode::Render
+                : arguments[0] == kExportMidi ? PlaybackCommandLine::Mode::ExportMidi
+                                              : PlaybackCommandLine::Mode::ExportMusicXml;
     QStringList positional;
     QStringList seen;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString name = arguments[i];
         if (!name.startsWith(QLatin1String("--")) || name == QLatin1String("--")) {
             positional.append(name);
+            continue;
+        }
+        if (name == kAsPlayed) {
+            if (line.mode != PlaybackCommandLine::Mode::ExportMidi) {
+                return bad(QStringLiteral("--as-played is for export-midi only"));
+            }
+            if (line.asPlayed) {
+                return bad(QStringLiteral("--as-played is given twice"));
+            }
+            line.asPlayed = true;
             continue;
         }
         QString value;
@@ -212,8 +236,7 @@ std::optional<PlaybackCommandLine> ParsePlaybackCommandLine(const QStringList& a
 }
 
 std::optional<int> RunPlaybackCommandLine(int argc, char** argv) {
-    if (argc < 2 ||
-        (std::strcmp(argv[1], "render") != 0 && std::strcmp(argv[1], "export-midi") != 0)) {
+    if (argc < 2 || !isCommand(QString::fromLocal8Bit(argv[1]))) {
         return std::nullopt;
     }
     QStringList arguments;
@@ -270,8 +293,13 @@ std::optional<int> RunPlaybackCommandLine(int argc, char** argv) {
     }
     const PlayedMessages& messages = performance.played.messages;
 
-    if (line->mode == PlaybackCommandLine::Mode::ExportMidi) {
-        const WriteOutcome written = WriteMidiExport(messages, line->outputFile);
+    if (line->mode != PlaybackCommandLine::Mode::Render) {
+        const WriteOutcome written =
+            line->mode == PlaybackCommandLine::Mode::ExportMidi
+                ? WriteMidiExport(messages, line->outputFile,
+                                  line->asPlayed ? MidiFileForm::AsPlayed : MidiFileForm::Paired)
+                : WriteMusicXmlExport(performance, line->outputFile, ExportInstrumentNames(),
+                                      scoreInfo.completeBaseName());
         if (!written.ok) {
             printError(QStringLiteral("cannot write %1: %2").arg(line->outputFile, written.error));
             return 1;
@@ -289,7 +317,7 @@ std::optional<int> RunPlaybackCommandLine(int argc, char** argv) {
     request.format = RecordingFormatNumber(line->format);
     request.progress = [&bar](double fraction) { bar.update(fraction); };
     request.cancel = &g_interrupted;
-    const OfflineRenderResult rendered = RenderToWaveFile(request);
+    const OfflineRenderResult rendered = RenderToSoundFile(request);
     bar.finish();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);

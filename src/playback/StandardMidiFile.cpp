@@ -1,6 +1,8 @@
 #include "playback/StandardMidiFile.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 
 namespace orvante {
 
@@ -43,7 +45,78 @@ int dataBytesOf(quint32 status) {
     }
 }
 
+constexpr quint32 kNoteOff = 0x80;
+constexpr quint32 kNoteOn = 0x90;
+constexpr quint32 kController = 0xB0;
+constexpr quint32 kAllSoundOff = 120;
+constexpr quint32 kAllNotesOff = 123;
+
+// The notes sounding on each channel, and the note-offs that end them.
+class SoundingNotes {
+public:
+    bool sounding(quint32 channel, quint32 note) const { return m_notes[channel][note]; }
+    void start(quint32 channel, quint32 note) { m_notes[channel][note] = true; }
+    void end(quint32 channel, quint32 note) { m_notes[channel][note] = false; }
+    // Note-offs for every note sounding on the channel, lowest first, at the given time.
+    void endAll(quint32 channel, qint64 timeMs, PlayedMessages& out) {
+        for (quint32 note = 0; note < 128; ++note) {
+            if (m_notes[channel][note]) {
+                out.push_back({timeMs, noteOff(channel, note)});
+                m_notes[channel][note] = false;
+            }
+        }
+    }
+    static quint32 noteOff(quint32 channel, quint32 note) {
+        return (kNoteOn | channel) | (note << 8);
+    }
+
+private:
+    std::array<std::bitset<128>, 16> m_notes;
+};
+
 } // namespace
+
+PlayedMessages PairedNoteMessages(const PlayedMessages& messages) {
+    PlayedMessages out;
+    out.reserve(messages.size());
+    SoundingNotes notes;
+    for (const PlayedMessage& m : messages) {
+        if (!isChannelMessage(m.packed)) {
+            out.push_back(m); // not a message the file takes; the file leaves it out
+            continue;
+        }
+        const quint32 kind = m.packed & 0xF0;
+        const quint32 channel = m.packed & 0x0F;
+        const quint32 data1 = (m.packed >> 8) & 0x7F;
+        const quint32 data2 = (m.packed >> 16) & 0x7F;
+        const bool noteOn = kind == kNoteOn && data2 > 0;
+        const bool noteOff = kind == kNoteOff || (kind == kNoteOn && data2 == 0);
+        if (noteOff) {
+            if (notes.sounding(channel, data1)) {
+                notes.end(channel, data1);
+                out.push_back(m);
+            }
+            continue;
+        }
+        if (noteOn) {
+            if (notes.sounding(channel, data1)) {
+                out.push_back({m.timeMs, SoundingNotes::noteOff(channel, data1)});
+            }
+            notes.start(channel, data1);
+        } else if (kind == kController && (data1 == kAllSoundOff || data1 == kAllNotesOff)) {
+            notes.endAll(channel, m.timeMs, out);
+        }
+        out.push_back(m);
+    }
+    qint64 end = 0;
+    for (const PlayedMessage& m : messages) {
+        end = std::max(end, m.timeMs);
+    }
+    for (quint32 channel = 0; channel < 16; ++channel) {
+        notes.endAll(channel, end, out);
+    }
+    return out;
+}
 
 QByteArray StandardMidiFileBytes(const PlayedMessages& messages) {
     QByteArray track;

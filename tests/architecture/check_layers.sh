@@ -37,7 +37,7 @@ report "app/ reaches into the sound system beyond its builder in main.cpp:" \
 report "look/ includes something of ours above it:" \
     "$(grep -rnE '#include "[a-z]+/' look | grep -vE '#include "look/')"
 
-core_dirs="score midi staff playback editing files media recording guidance"
+core_dirs="score midi staff playback editing files media recording guidance notation"
 core_files=$(for d in $core_dirs; do find "$d" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \); done)
 # shellcheck disable=SC2086
 report "The core includes widgets or a widget layer:" \

@@ -69,6 +69,9 @@ TEST_F(StartUpTest, StartWindowIsShapedAndCentredThenTheMainWindowTakesTheTopLef
     const auto mainGeometry = m_xdo->geometry(*main);
     ASSERT_TRUE(mainGeometry.has_value());
     EXPECT_EQ(mainGeometry->topLeft(), QPoint(0, 0));
+    // On X11 the windows' class stays the program's file name and title; the desktop entry names
+    // that class (StartupWMClass), by which the desktop knows the window as the program's.
+    EXPECT_EQ(m_x->windowClass(*main).value_or(QString()).toStdString(), "orvante/ORVANTE");
 }
 
 // One program per user: a second start while one runs ends at once, silently and without a

@@ -117,6 +117,19 @@ std::optional<QRgb> XConnection::pixel(WindowId window, QPoint at) const {
                 static_cast<int>(value & 0xFF));
 }
 
+std::optional<QString> XConnection::windowClass(WindowId window) const {
+    XClassHint hint{nullptr, nullptr};
+    if (m_display == nullptr || XGetClassHint(m_display, window, &hint) == 0) {
+        return std::nullopt;
+    }
+    const QString both = QString::fromLocal8Bit(hint.res_name ? hint.res_name : "") +
+                         QLatin1Char('/') +
+                         QString::fromLocal8Bit(hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return both;
+}
+
 void XConnection::watchTopLevelMaps() {
     if (m_display == nullptr) {
         return;

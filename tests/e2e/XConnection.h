@@ -32,6 +32,8 @@ public:
     // The colour on screen of a pixel of a window (its own coordinates); nullopt when it cannot
     // be read.
     std::optional<QRgb> pixel(WindowId window, QPoint at) const;
+    // The window's class (WM_CLASS) as "instance/class"; nullopt when it has none.
+    std::optional<QString> windowClass(WindowId window) const;
 
     // Presses and releases a key (a keysym name such as "Return") as a keyboard would, through
     // the XTEST extension. The steady-clock seconds just before the press was sent and just

@@ -25,12 +25,15 @@ appstreamcli validate --no-net "$root/share/metainfo/org.orvante.Orvante.metainf
 desktop-file-validate "$root/share/applications/org.orvante.Orvante.desktop"
 grep -q '^Exec=orvante %F$' "$root/share/applications/org.orvante.Orvante.desktop"
 grep -q '^MimeType=application/x-orvante-score;$' "$root/share/applications/org.orvante.Orvante.desktop"
+# The program's X11 window class (its windows are "orvante", "ORVANTE"; the app id on Wayland is
+# the entry's own name).
+grep -q '^StartupWMClass=ORVANTE$' "$root/share/applications/org.orvante.Orvante.desktop"
 xmllint --noout "$root/share/mime/packages/org.orvante.Orvante.xml" 2>/dev/null || true
 
-# The manual page reads without warnings and names both subcommands.
+# The manual page reads without warnings and names the subcommands.
 man_text=$(MANWIDTH=80 man --warnings -l "$root/share/man/man1/orvante.1.gz" 2>&1 >/dev/null)
 [ -z "$man_text" ] || { echo "manual page warnings: $man_text"; exit 1; }
-for word in render export-midi --start-wait ORVANTE_CD_IMAGE; do
+for word in render export-midi export-musicxml --as-played --start-wait ORVANTE_CD_IMAGE; do
   man -l "$root/share/man/man1/orvante.1.gz" 2>/dev/null | grep -q -- "$word" ||
     { echo "manual page lacks $word"; exit 1; }
 done

@@ -1,5 +1,6 @@
 #include "playback/PlaybackCommandLine.h"
 
+#include "CommandLineRun.h"
 #include "playback/OfflinePlayback.h"
 #include "playback/StandardMidiFile.h"
 #include "recording/RecordingFormat.h"
@@ -19,35 +20,6 @@
 
 namespace orvante::test {
 namespace {
-
-// Writes a score file: one line per column, "row1,beat,row2,beat,...", then two empty lines.
-QString writeScore(const QTemporaryDir& dir, const QString& name, const QStringList& columns) {
-    QByteArray bytes = "ORVANTE  SCORE\r\n";
-    for (const QString& c : columns) {
-        bytes += c.toLatin1() + "\r\n";
-    }
-    bytes += "\r\n\r\n";
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
-
-// Runs the command line as main() would; returns the exit code.
-int run(const QStringList& arguments) {
-    std::vector<std::string> storage{"orvante"};
-    for (const QString& a : arguments) {
-        storage.push_back(a.toStdString());
-    }
-    std::vector<char*> argv;
-    for (std::string& s : storage) {
-        argv.push_back(s.data());
-    }
-    const auto code = RunPlaybackCommandLine(static_cast<int>(argv.size()), argv.data());
-    EXPECT_TRUE(code.has_value());
-    return code.value_or(-1);
-}
 
 TEST(PlaybackCommandLineTest, ParsesTheOptionsAndRejectsBadOnes) {
     QString error;
@@ -70,7 +42,17 @@ TEST(PlaybackCommandLineTest, ParsesTheOptionsAndRejectsBadOnes) {
     line = ParsePlaybackCommandLine({"export-midi", "a.SNG", "b.mid"}, &error);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->format, 16);
+    EXPECT_FALSE(line->asPlayed);
     EXPECT_FALSE(line->settings.tempo || line->settings.voices || line->settings.first);
+
+    line = ParsePlaybackCommandLine({"export-midi", "--as-played", "a.sng", "b.mid"}, &error);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->asPlayed);
+    line = ParsePlaybackCommandLine({"export-musicxml", "a.sng", "b.musicxml", "--voices", "1,2"},
+                                    &error);
+    ASSERT_TRUE(line) << error.toStdString();
+    EXPECT_EQ(line->mode, PlaybackCommandLine::Mode::ExportMusicXml);
+    EXPECT_EQ(line->settings.voices, (std::array<bool, 4>{true, true, false, false}));
 
     const QStringList bad[] = {
         {"render", "a.sng"},
@@ -88,6 +70,10 @@ TEST(PlaybackCommandLineTest, ParsesTheOptionsAndRejectsBadOnes) {
         {"render", "a.sng", "b.wav", "--speed", "2"},
         {"render", "a.sng", "b.wav", "--tempo"},
         {"render", "a.sng", "b.wav", "--tempo", "1", "--tempo", "2"},
+        {"render", "a.sng", "b.wav", "--as-played"},
+        {"export-musicxml", "a.sng", "b.musicxml", "--as-played"},
+        {"export-musicxml", "a.sng", "b.musicxml", "--format", "3"},
+        {"export-midi", "a.sng", "b.mid", "--as-played", "--as-played"},
     };
     for (const QStringList& arguments : bad) {
         error.clear();
@@ -137,16 +123,23 @@ TEST(PlaybackCommandLineTest, SettingsGoThroughTheBoxChecks) {
     EXPECT_EQ(notes.size(), 7);
 }
 
-TEST(PlaybackCommandLineTest, ExportMidiWritesEveryMessageAtItsIdealMillisecond) {
+// Reads a MIDI file the command line wrote.
+Smf ReadSmfFile(const QString& fileName) {
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    return ReadSmf(file.readAll());
+}
+
+TEST(PlaybackCommandLineTest, ExportMidiAsPlayedWritesEveryMessageAtItsIdealMillisecond) {
     QTemporaryDir dir;
     // Voice 1 rows 11 and 8 (pitches 69, 72), then a rest; beat 1 in column 2.
-    const QString score = writeScore(
+    const QString score = WriteScoreFile(
         dir, "tune.sng", {"11,4,-3,4,-3,4,-3,4,", "8,1,-3,1,-3,1,-3,1,", "0,4,0,4,0,4,0,4,"});
     const QString out = dir.filePath("tune.mid");
-    ASSERT_EQ(run({"export-midi", score, out, "--instruments", "0,1,2,3", "--tempo", "100"}), 0);
-    QFile file(out);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const Smf smf = ReadSmf(file.readAll());
+    ASSERT_EQ(RunCommandLine({"export-midi", score, out, "--instruments", "0,1,2,3", "--tempo",
+                              "100", "--as-played"}),
+              0);
+    const Smf smf = ReadSmfFile(out);
     EXPECT_EQ(smf.type, 0);
     EXPECT_EQ(smf.tracks, 1);
     EXPECT_EQ(smf.division, 500);
@@ -184,21 +177,37 @@ TEST(PlaybackCommandLineTest, ExportMidiWritesEveryMessageAtItsIdealMillisecond)
         EXPECT_EQ(smf.events[i + 1].bytes, expected[i].bytes) << i;
     }
     EXPECT_EQ(smf.events.back().tick, t);
+
+    // Without --as-played each note has its one note-off, and nothing else changes.
+    const QString paired = dir.filePath("paired.mid");
+    ASSERT_EQ(RunCommandLine(
+                  {"export-midi", score, paired, "--instruments", "0,1,2,3", "--tempo", "100"}),
+              0);
+    const Smf clean = ReadSmfFile(paired);
+    std::vector<SmfEvent> expectedClean(expected.begin(), expected.begin() + 8);
+    expectedClean.insert(expectedClean.end(), {{100, {0x91, 69, 127}},
+                                               {501, {0x91, 69, 0}},
+                                               {501, {0x91, 72, 127}},
+                                               {602, {0x91, 72, 0}}});
+    expectedClean.insert(expectedClean.end(), expected.end() - 32, expected.end());
+    ASSERT_EQ(clean.events.size(), expectedClean.size() + 2);
+    for (std::size_t i = 0; i < expectedClean.size(); ++i) {
+        EXPECT_EQ(clean.events[i + 1].tick, expectedClean[i].tick) << i;
+        EXPECT_EQ(clean.events[i + 1].bytes, expectedClean[i].bytes) << i;
+    }
 }
 
 // Row 100 of voice 1 lies far below the staff (pitch -20): the column rests in the exported file
 // and in the render, between the two ordinary notes 72 and 69.
 TEST(PlaybackCommandLineTest, RowFarBelowTheStaffRestsInTheMidiFileAndInTheRender) {
     QTemporaryDir dir;
-    const QString score = writeScore(
+    const QString score = WriteScoreFile(
         dir, "deep.sng", {"8,4,0,4,0,4,0,4,", "100,4,0,4,0,4,0,4,", "11,4,0,4,0,4,0,4,"});
 
     const QString mid = dir.filePath("deep.mid");
-    ASSERT_EQ(run({"export-midi", score, mid, "--last", "4"}), 0);
-    QFile file(mid);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_EQ(RunCommandLine({"export-midi", score, mid, "--last", "4"}), 0);
     std::vector<SmfEvent> voice1;
-    for (const SmfEvent& e : ReadSmf(file.readAll()).events) {
+    for (const SmfEvent& e : ReadSmfFile(mid).events) {
         if (e.bytes[0] == 0xFF) {
             continue;
         }
@@ -211,9 +220,10 @@ TEST(PlaybackCommandLineTest, RowFarBelowTheStaffRestsInTheMidiFileAndInTheRende
     }
     // Columns start 150, 752, 1354 and 1956 ms after Play; column 4 rests (row 0) and ends.
     const std::vector<SmfEvent> expected{
-        {150, {0x91, 0, 0}},   {150, {0x91, 72, 127}},  {752, {0x91, 72, 0}},
-        {1354, {0x91, 72, 0}}, {1354, {0x91, 69, 127}}, {1956, {0x91, 69, 0}},
-        {1956, {0x91, 0, 0}},
+        {150, {0x91, 72, 127}},
+        {752, {0x91, 72, 0}},
+        {1354, {0x91, 69, 127}},
+        {1956, {0x91, 69, 0}},
     };
     ASSERT_EQ(voice1.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -222,7 +232,8 @@ TEST(PlaybackCommandLineTest, RowFarBelowTheStaffRestsInTheMidiFileAndInTheRende
     }
 
     const QString out = dir.filePath("deep.wav");
-    ASSERT_EQ(run({"render", score, out, "--instruments", "80,0,0,0", "--last", "4"}), 0);
+    ASSERT_EQ(RunCommandLine({"render", score, out, "--instruments", "80,0,0,0", "--last", "4"}),
+              0);
     const auto wav = ReadWav(out);
     ASSERT_TRUE(wav);
     const std::vector<float> mono = ChannelOf(wav->samples);
@@ -239,18 +250,18 @@ TEST(PlaybackCommandLineTest, RowFarBelowTheStaffRestsInTheMidiFileAndInTheRende
 
 TEST(PlaybackCommandLineTest, BadInputFailsAndLeavesNoOutputBehind) {
     QTemporaryDir dir;
-    const QString score = writeScore(dir, "a.sng", {"11,4,-3,4,-3,4,-3,4,"});
+    const QString score = WriteScoreFile(dir, "a.sng", {"11,4,-3,4,-3,4,-3,4,"});
     const QString existing = dir.filePath("keep.mid");
     {
         QFile f(existing);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
-    EXPECT_EQ(run({"export-midi", dir.filePath("missing.sng"), existing}), 1);
-    EXPECT_EQ(run({"render", score, dir.filePath("no/such/folder/x.wav")}), 1);
-    EXPECT_EQ(run({"render", score, dir.path()}), 1);
-    EXPECT_EQ(run({"export-midi", score, dir.filePath("x.mid"), "--format", "2"}), 2);
-    EXPECT_EQ(run({"render", dir.filePath("a.txt"), dir.filePath("x.wav")}), 2);
+    EXPECT_EQ(RunCommandLine({"export-midi", dir.filePath("missing.sng"), existing}), 1);
+    EXPECT_EQ(RunCommandLine({"render", score, dir.filePath("no/such/folder/x.wav")}), 1);
+    EXPECT_EQ(RunCommandLine({"render", score, dir.path()}), 1);
+    EXPECT_EQ(RunCommandLine({"export-midi", score, dir.filePath("x.mid"), "--format", "2"}), 2);
+    EXPECT_EQ(RunCommandLine({"render", dir.filePath("a.txt"), dir.filePath("x.wav")}), 2);
     QFile kept(existing);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "old");
@@ -267,10 +278,11 @@ TEST(PlaybackCommandLineTest, RenderedScoreHasItsPitchesAtTheirOnsetTimes) {
     for (const int r : rows) {
         columns << QStringLiteral("%1,4,-3,4,-3,4,-3,4,").arg(r) << "0,4,0,4,0,4,0,4,";
     }
-    const QString score = writeScore(dir, "notes.sng", columns);
+    const QString score = WriteScoreFile(dir, "notes.sng", columns);
     const QString out = dir.filePath("notes.wav");
     // A square-wave lead: a clean pitch and a quick attack.
-    ASSERT_EQ(run({"render", score, out, "--instruments", "80,0,0,0", "--last", "8"}), 0);
+    ASSERT_EQ(RunCommandLine({"render", score, out, "--instruments", "80,0,0,0", "--last", "8"}),
+              0);
     const auto wav = ReadWav(out);
     ASSERT_TRUE(wav);
     ExpectWavHeaderOf(*wav, RecordingFormats()[15]); // 44.1 kHz, 16 bits, stereo
@@ -304,7 +316,8 @@ TEST(PlaybackCommandLineTest, RenderedScoreHasItsPitchesAtTheirOnsetTimes) {
 
     // Format 1: 8,000 Hz 8-bit mono, the same notes.
     const QString small = dir.filePath("small.wav");
-    ASSERT_EQ(run({"render", score, small, "--format", "1", "--instruments", "80,0,0,0"}), 0);
+    ASSERT_EQ(
+        RunCommandLine({"render", score, small, "--format", "1", "--instruments", "80,0,0,0"}), 0);
     const auto wav8 = ReadWav(small);
     ASSERT_TRUE(wav8);
     EXPECT_EQ(wav8->samplesPerSecond, 8000);

@@ -21,4 +21,13 @@ struct Smf {
 
 Smf ReadSmf(const QByteArray& bytes);
 
+// Every track of a Standard MIDI File of any type, as other programs write them: running status,
+// and system exclusive messages (bytes {0xF0 or 0xF7, data...}). Nothing when it is not one.
+struct SmfTracks {
+    int type = -1;
+    int division = -1;
+    std::vector<std::vector<SmfEvent>> tracks;
+};
+SmfTracks ReadSmfTracks(const QByteArray& bytes);
+
 } // namespace orvante::test

@@ -1,5 +1,8 @@
 #include "guidance/ui/WindowShape.h"
 
+#include "look/ArtPicture.h"
+
+#include <QPainter>
 #include <QWidget>
 
 namespace orvante {
@@ -42,12 +45,28 @@ QRegion MakeWindowRegion(const QImage& picture, QRgb transparent) {
 }
 
 void ShapeWindow(QWidget& window, const QImage& picture) {
+    // Takes effect when the window is made: a window with an alpha channel.
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.setAutoFillBackground(false);
     const QRegion region = MakeWindowRegion(picture);
     if (region.isNull()) {
         window.clearMask();
     } else {
         window.setMask(region);
     }
+}
+
+void PaintShapedBackground(QPainter& painter, const QWidget& window, const ArtPicture& picture) {
+    const QRegion shape = window.mask();
+    painter.save();
+    if (!shape.isEmpty()) {
+        painter.setClipRegion(shape);
+    }
+    painter.fillRect(window.rect(), Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    picture.paint(painter, QRectF(window.rect()));
+    painter.restore();
 }
 
 } // namespace orvante

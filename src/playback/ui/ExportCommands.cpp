@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <thread>
 
 namespace orvante {
@@ -25,12 +26,60 @@ constexpr int kProgressIntervalMs = 50;
 constexpr qint64 kRenderFramesPerSecond = 44100; // OfflineRenderResult::frames' unit
 
 QString extensionOf(ExportCommands::Kind kind) {
-    return kind == ExportCommands::Kind::Midi ? QStringLiteral("mid") : QStringLiteral("wav");
+    switch (kind) {
+    case ExportCommands::Kind::Midi:
+        return QStringLiteral("mid");
+    case ExportCommands::Kind::Wave:
+        return QStringLiteral("wav");
+    case ExportCommands::Kind::MusicXml:
+        return QStringLiteral("musicxml");
+    }
+    return {};
+}
+
+// The kinds of sound file the render writes, as the dialog offers them, and their extensions.
+struct SoundFilter {
+    const char* filter;
+    const char* extension;
+};
+constexpr SoundFilter kSoundFilters[] = {
+    {"WAV files (*.wav *.WAV)", "wav"},  {"FLAC files (*.flac)", "flac"},
+    {"Ogg Vorbis files (*.ogg)", "ogg"}, {"Opus files (*.opus)", "opus"},
+    {"MP3 files (*.mp3)", "mp3"},
+};
+
+QString soundFilters() {
+    QStringList filters;
+    for (const SoundFilter& f : kSoundFilters) {
+        filters.append(QLatin1String(f.filter));
+    }
+    return filters.join(QStringLiteral(";;"));
 }
 
 QString filterOf(ExportCommands::Kind kind) {
-    return kind == ExportCommands::Kind::Midi ? QStringLiteral("MIDI files (*.mid *.MID)")
-                                              : QStringLiteral("WAV files (*.wav *.WAV)");
+    switch (kind) {
+    case ExportCommands::Kind::Midi:
+        return QStringLiteral("MIDI files (*.mid *.MID)");
+    case ExportCommands::Kind::Wave:
+        return soundFilters();
+    case ExportCommands::Kind::MusicXml:
+        return QStringLiteral("MusicXML files (*.musicxml *.xml)");
+    }
+    return {};
+}
+
+// Choosing a sound file type in the dialog makes its extension the one a name typed without one
+// gets (the dialog itself gives the name in the box the new extension).
+void followSoundFilter(QFileDialog& dialog) {
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            const auto* kind = std::find_if(
+                std::begin(kSoundFilters), std::end(kSoundFilters),
+                [&filter](const SoundFilter& f) { return filter == QLatin1String(f.filter); });
+            if (kind != std::end(kSoundFilters)) {
+                dialog.setDefaultSuffix(QLatin1String(kind->extension));
+            }
+        });
 }
 
 QString askWithFileDialog(QWidget* parent, ExportCommands::Kind kind, const QString& suggested) {
@@ -39,10 +88,31 @@ QString askWithFileDialog(QWidget* parent, ExportCommands::Kind kind, const QStr
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(extensionOf(kind));
     dialog.selectFile(suggested);
+    if (kind == ExportCommands::Kind::Wave) {
+        followSoundFilter(dialog);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     return dialog.selectedFiles().constFirst();
+}
+
+// What a kind of export writes: a "MIDI", "MusicXML" or "sound" file.
+QString fileKind(ExportCommands::Kind kind) {
+    switch (kind) {
+    case ExportCommands::Kind::Midi:
+        return QStringLiteral("MIDI");
+    case ExportCommands::Kind::MusicXml:
+        return QStringLiteral("MusicXML");
+    case ExportCommands::Kind::Wave:
+        break;
+    }
+    return QStringLiteral("sound");
+}
+
+// The playing length of the messages: up to the last one.
+qint64 playingMs(const PlayedMessages& messages) {
+    return messages.empty() ? 0 : messages.back().timeMs;
 }
 
 // "0:07.3": minutes and seconds to a tenth.
@@ -69,13 +139,23 @@ ExportCommands::ExportCommands(Setup setup, ScoreDocument& document, UserPrompt*
     if (m_setup.renderWav != nullptr) {
         connect(m_setup.renderWav, &QAction::triggered, this, [this] { run(Kind::Wave); });
     }
+    if (m_setup.exportMusicXml != nullptr) {
+        connect(m_setup.exportMusicXml, &QAction::triggered, this, [this] { run(Kind::MusicXml); });
+    }
 }
 
 ExportCommands::~ExportCommands() = default;
 
 QString ExportCommands::captionFor(Kind kind) {
-    return kind == Kind::Midi ? QStringLiteral("Export MIDI File")
-                              : QStringLiteral("Render to WAV");
+    switch (kind) {
+    case Kind::Midi:
+        return QStringLiteral("Export MIDI File");
+    case Kind::Wave:
+        return QStringLiteral("Render");
+    case Kind::MusicXml:
+        return QStringLiteral("Export MusicXML");
+    }
+    return {};
 }
 
 QString ExportCommands::suggestedTarget(Kind kind) const {
@@ -104,10 +184,16 @@ void ExportCommands::run(Kind kind) {
     if (target.isEmpty()) {
         return;
     }
-    if (kind == Kind::Midi) {
+    switch (kind) {
+    case Kind::Midi:
         exportMidi(target);
-    } else {
+        break;
+    case Kind::Wave:
         renderWave(target);
+        break;
+    case Kind::MusicXml:
+        exportMusicXml(target);
+        break;
     }
 }
 
@@ -118,8 +204,23 @@ bool ExportCommands::exportMidi(const QString& target) {
         tellFailure(Kind::Midi, target, written.error);
         return false;
     }
-    tellDone(Kind::Midi, target,
-             performance.played.messages.empty() ? 0 : performance.played.messages.back().timeMs);
+    tellDone(Kind::Midi, target, playingMs(performance.played.messages));
+    tellRemarks(performance.remarks);
+    return true;
+}
+
+bool ExportCommands::exportMusicXml(const QString& target) {
+    const ScorePerformance performance = PerformScore(m_document);
+    const QString score = m_setup.scoreFile ? m_setup.scoreFile() : QString();
+    const QString title =
+        isScoreFileName(score) ? QFileInfo(score.trimmed()).completeBaseName() : QString();
+    const WriteOutcome written =
+        WriteMusicXmlExport(performance, target, ExportInstrumentNames(), title);
+    if (!written.ok) {
+        tellFailure(Kind::MusicXml, target, written.error);
+        return false;
+    }
+    tellDone(Kind::MusicXml, target, playingMs(performance.played.messages));
     tellRemarks(performance.remarks);
     return true;
 }
@@ -161,7 +262,7 @@ bool ExportCommands::renderWave(const QString& target) {
     QEventLoop loop;
     OfflineRenderResult result;
     std::thread worker([&request, &result, &loop] {
-        result = RenderToWaveFile(request);
+        result = RenderToSoundFile(request);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     ticker.start();
@@ -192,19 +293,20 @@ void ExportCommands::report(const QString& text) const {
 }
 
 void ExportCommands::tellDone(Kind kind, const QString& target, qint64 lengthMs) {
+    const QString what = fileKind(kind);
     report(QStringLiteral("%1 file written: %2, %3 long.")
-               .arg(kind == Kind::Midi ? QStringLiteral("MIDI") : QStringLiteral("WAV"),
-                    QDir::toNativeSeparators(target), lengthText(lengthMs)));
+               .arg(what.left(1).toUpper() + what.mid(1), QDir::toNativeSeparators(target),
+                    lengthText(lengthMs)));
 }
 
 void ExportCommands::tellFailure(Kind kind, const QString& target, const QString& reason) {
-    report(QStringLiteral("%1 file not written: %2: %3.")
-               .arg(kind == Kind::Midi ? QStringLiteral("MIDI") : QStringLiteral("WAV"),
-                    QDir::toNativeSeparators(target), reason));
+    const QString what = fileKind(kind);
+    report(
+        QStringLiteral("%1 file not written: %2: %3.")
+            .arg(what.left(1).toUpper() + what.mid(1), QDir::toNativeSeparators(target), reason));
     m_prompt->tell(QStringLiteral("The %1 file \"%2\" could not be written: %3.\n"
                                   "Nothing was written; a file of that name is unchanged.")
-                       .arg(kind == Kind::Midi ? QStringLiteral("MIDI") : QStringLiteral("WAV"),
-                            QDir::toNativeSeparators(target), reason),
+                       .arg(what, QDir::toNativeSeparators(target), reason),
                    UserPrompt::Icon::Warning);
 }
 

@@ -14,24 +14,28 @@ namespace orvante {
 class ScoreDocument;
 class UserPrompt;
 
-// The File menu's "Export MIDI File…" and "Render to WAV…": each asks for the file to write and
-// writes what Play would play, through the same code as "orvante export-midi" and
-// "orvante render". Rendering runs beside the window with a progress dialog whose Cancel gives
-// up; a cancelled or failed export leaves no file behind, and a file already there unchanged.
+// The File menu's "Export MIDI File…", "Export MusicXML…" and "Render…": each asks for the file to
+// write and writes what Play would play, through the same code as "orvante export-midi",
+// "orvante export-musicxml" and "orvante render" (whose file's extension chooses WAV, FLAC, Ogg
+// Vorbis, Opus or MP3). Rendering runs beside the window with a progress dialog whose Cancel
+// gives up; a cancelled or failed export leaves no file behind, and a file already there
+// unchanged.
 class ExportCommands : public QObject {
     Q_OBJECT
 
 public:
-    enum class Kind { Midi, Wave };
+    // Wave: the render, into a WAV file or a compressed sound file.
+    enum class Kind { Midi, Wave, MusicXml };
 
     // Asks for the file to write, starting from the suggested path; "" when the user declines.
     using TargetChooser = std::function<QString(Kind kind, const QString& suggested)>;
 
     struct Setup {
-        QWidget* window = nullptr;     // the main window: parent of the dialogs
-        QAction* exportMidi = nullptr; // mnuExportMidi
-        QAction* renderWav = nullptr;  // mnuRenderWav
-        QString startFolder;           // where the suggested file goes without a score name
+        QWidget* window = nullptr;         // the main window: parent of the dialogs
+        QAction* exportMidi = nullptr;     // mnuExportMidi
+        QAction* renderWav = nullptr;      // mnuRenderWav
+        QAction* exportMusicXml = nullptr; // mnuExportMusicXml
+        QString startFolder;               // where the suggested file goes without a score name
         // The score file last opened or saved (its real name), or ""; the suggested file takes
         // its folder and its name with the new extension.
         std::function<QString()> scoreFile;
@@ -48,12 +52,13 @@ public:
 
     static QString captionFor(Kind kind);
     // Where the chooser starts: beside the score file when there is one, else in the start
-    // folder, as "ORVANTE.mid" or "ORVANTE.wav".
+    // folder, as "ORVANTE.mid", "ORVANTE.wav" or "ORVANTE.musicxml".
     QString suggestedTarget(Kind kind) const;
 
     // The menu items without the question: write the file; true when it was written.
     bool exportMidi(const QString& target);
-    bool renderWave(const QString& target);
+    bool renderWave(const QString& target); // any sound file its extension names
+    bool exportMusicXml(const QString& target);
 
 signals:
     // The render's progress dialog is shown and the render is about to start.

@@ -452,9 +452,7 @@ void RecordWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void RecordWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    painter.setRenderHint(QPainter::Antialiasing);
-    m_background.paint(painter, QRectF(rect()));
+    PaintShapedBackground(painter, *this, m_background);
 }
 
 void RecordWindow::closeClicked() {

@@ -2,6 +2,8 @@
 
 #include "recording/ui/RecordWindow.h"
 
+#include <QWindow>
+
 namespace orvante {
 
 RecordWindowLauncher::RecordWindowLauncher(MediaControl& media, RecordingHost& host, Artwork& art,
@@ -11,6 +13,14 @@ RecordWindowLauncher::RecordWindowLauncher(MediaControl& media, RecordingHost& h
 
 RecordWindow* RecordWindowLauncher::window() const {
     return m_window.data();
+}
+
+void RecordWindowLauncher::releaseFromMainWindow() {
+    if (m_window) {
+        if (QWindow* handle = m_window->windowHandle()) {
+            handle->setTransientParent(nullptr);
+        }
+    }
 }
 
 RecordWindow* RecordWindowLauncher::open() {

@@ -32,6 +32,10 @@ public:
     RecordWindow* window() const;
     // Where each window's recordings remember the files they grow in (see UnfinishedTakes).
     void setUnfinishedTakes(UnfinishedTakes* takes) { m_takes = takes; }
+    // The main window is closing: the recording window stays open without it (a take goes on
+    // until Stop), so it lets go of the main window as the window it belongs to. A window system
+    // that closes a window's dependent windows with it (Wayland) would close it otherwise.
+    void releaseFromMainWindow();
 
 signals:
     // A window was loaded afresh.

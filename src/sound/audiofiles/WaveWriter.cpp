@@ -13,11 +13,44 @@
 
 namespace orvante {
 
+namespace {
+
+// Compression levels of the lossy codecs (libsndfile's 0, the best, .. 1, the smallest), chosen
+// for listening: Vorbis quality 5, Opus at about 128 kbit/s for stereo (64 for mono), MP3 at a
+// variable bit rate of about 170 kbit/s for stereo (LAME's V2).
+constexpr double kVorbisLevel = 0.5;
+constexpr double kOpusLevel = 0.75;
+constexpr double kMp3Level = 0.2;
+
+int sndfileFormatOf(const WaveFormat& format) {
+    const bool eightBit = format.bitsPerSample == 8;
+    switch (format.codec) {
+    case SoundCodec::Wave:
+        return SF_FORMAT_WAV | (eightBit ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16);
+    case SoundCodec::Flac:
+        return SF_FORMAT_FLAC | (eightBit ? SF_FORMAT_PCM_S8 : SF_FORMAT_PCM_16);
+    case SoundCodec::Vorbis:
+        return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    case SoundCodec::Opus:
+        return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    case SoundCodec::Mp3:
+        return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    }
+    return 0;
+}
+
+WaveFormat writableFormat(WaveFormat format) {
+    format.samplesPerSecond = SoundCodecRate(format.codec, format.samplesPerSecond);
+    return format;
+}
+
+} // namespace
+
 QString PartialTakeName(const QString& target) {
     return target + QStringLiteral(".partial.wav");
 }
 
-WaveStreamWriter::WaveStreamWriter(const WaveFormat& format) : m_format(format) {}
+WaveStreamWriter::WaveStreamWriter(const WaveFormat& format) : m_format(writableFormat(format)) {}
 
 WaveStreamWriter::~WaveStreamWriter() {
     if (m_file)
@@ -46,8 +79,7 @@ bool WaveStreamWriter::open(const QString& fileName) {
     SF_INFO info{};
     info.samplerate = m_format.samplesPerSecond;
     info.channels = m_format.channels;
-    info.format =
-        SF_FORMAT_WAV | (m_format.bitsPerSample == 8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16);
+    info.format = sndfileFormatOf(m_format);
     m_file = sf_open_fd(m_fd, SFM_WRITE, &info, SF_FALSE);
     if (!m_file) {
         m_error = QString::fromLocal8Bit(sf_strerror(nullptr));
@@ -57,6 +89,7 @@ bool WaveStreamWriter::open(const QString& fileName) {
         return false;
     }
     sf_command(m_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    setQuality();
     sync(); // a valid, empty WAV from the start
     return true;
 }
@@ -119,14 +152,42 @@ bool WaveStreamWriter::writeConverted() {
     if (written != frames) {
         fail(errno);
         // The header tells of what did fit: the frames written whole.
-        sf_command(m_file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+        if (m_format.codec == SoundCodec::Wave)
+            sf_command(m_file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
         return false;
     }
     return true;
 }
 
+void WaveStreamWriter::setQuality() {
+    // Set before the first sound is written; libsndfile takes 0 as the best and 1 as the
+    // smallest file.
+    double level = -1.0;
+    switch (m_format.codec) {
+    case SoundCodec::Wave:
+    case SoundCodec::Flac:
+        return; // lossless: libsndfile's own setting (FLAC level 5)
+    case SoundCodec::Vorbis:
+        level = kVorbisLevel;
+        break;
+    case SoundCodec::Opus:
+        level = kOpusLevel;
+        break;
+    case SoundCodec::Mp3: {
+        int mode = SF_BITRATE_MODE_VARIABLE;
+        sf_command(m_file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+        level = kMp3Level;
+        break;
+    }
+    }
+    sf_command(m_file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+}
+
 void WaveStreamWriter::sync() {
-    sf_command(m_file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+    // Only a WAV header can be brought up to date while the file grows (asked of an Ogg file,
+    // libsndfile writes its headers a second time and spoils the stream).
+    if (m_format.codec == SoundCodec::Wave)
+        sf_command(m_file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     ::fdatasync(m_fd);
     m_lastSync = std::chrono::steady_clock::now();
 }

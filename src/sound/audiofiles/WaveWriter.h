@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound/audiofiles/Resample.h"
+#include "sound/audiofiles/SoundFileType.h"
 
 #include <QString>
 #include <chrono>
@@ -14,7 +15,8 @@ namespace orvante {
 struct WaveFormat {
     int samplesPerSecond = 11025;
     int channels = 2;
-    int bitsPerSample = 16;
+    int bitsPerSample = 16; // of PCM samples (WAV, FLAC); the lossy codecs have none
+    SoundCodec codec = SoundCodec::Wave;
     bool operator==(const WaveFormat&) const = default;
 };
 
@@ -22,11 +24,16 @@ struct WaveFormat {
 // itself a WAV file a player opens.
 QString PartialTakeName(const QString& target);
 
-// Writes engine-rate stereo into a PCM WAV file in the given format, a block at a time:
-// resampled, mixed down to mono when asked, clipped, 8-bit as unsigned. The file is a valid WAV at
-// all times to within about a second: its header is brought up to date and its data flushed to the
-// disk at least that often, so a crash or a power cut leaves what was recorded until shortly
-// before.
+// Writes engine-rate stereo into a sound file in the given format, a block at a time: resampled,
+// mixed down to mono when asked, clipped. The one writer of every sound file the program makes.
+//
+// A PCM WAV file (8-bit as unsigned) is valid at all times to within about a second: its header is
+// brought up to date and its data flushed to the disk at least that often, so a crash or a power
+// cut leaves what was recorded until shortly before. The compressed codecs (FLAC, Ogg Vorbis,
+// Ogg Opus, MP3) are written at the format's rate and channels where the codec takes them, else
+// at the nearest rate it takes (SoundCodecRate), with a quality chosen for listening (Vorbis
+// quality 5, Opus at about 128 kbit/s for stereo, MP3 at a variable bit rate of about 170 kbit/s);
+// their data reaches the disk as often, but they are complete only after finish().
 class WaveStreamWriter {
 public:
     explicit WaveStreamWriter(const WaveFormat& format);
@@ -45,6 +52,8 @@ public:
 
     bool isOpen() const { return m_file != nullptr; }
     const QString& fileName() const { return m_fileName; }
+    // The format written: the one asked for, at the rate its codec takes.
+    const WaveFormat& format() const { return m_format; }
     const QString& error() const { return m_error; }
     // Frames in the file, in its own rate.
     long long framesWritten() const { return m_written; }
@@ -54,6 +63,7 @@ public:
 
 private:
     bool writeConverted();
+    void setQuality();
     void sync();
     void fail(int error);
 

@@ -47,6 +47,11 @@ TEST(StartOptionsTest, HelpNamesTheFileArgument) {
     EXPECT_TRUE(
         help.message.simplified().contains(QStringLiteral("as the Open dialog's OK opens it")))
         << help.message.toStdString();
+    // And points to the commands that work without a window.
+    for (const char* command : {"orvante render", "orvante export-midi", "orvante export-musicxml",
+                                "\"orvante render --help\""}) {
+        EXPECT_TRUE(help.message.contains(QLatin1String(command))) << command;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "look/Artwork.h"
 #include "look/Twips.h"
 #include "support/MouseEvents.h"
+#include "support/ShapedWindowPixels.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,6 +63,18 @@ TEST_F(StartWindowTest, FramelessShapedCentredAndPlayingTheIntro) {
     EXPECT_FALSE(start.isVisible());
     start.unload();
     EXPECT_EQ(commands.size(), 2); // unloading twice stops the sound once
+}
+
+// Outside its shape the window paints nothing, so the desktop shows at its corners also where the
+// window system takes the shape for clicks alone (Wayland); inside it the picture is opaque.
+TEST_F(StartWindowTest, PaintsNothingOutsideItsShape) {
+    start.present(QStringLiteral("/opt/my music"), 0);
+    const QImage painted = test::PaintedWindow(start);
+    ASSERT_FALSE(painted.isNull());
+    const test::ShapeFit fit = test::FitToShape(painted, start.mask());
+    ASSERT_GT(fit.outside, 1000) << "the picture has no white to cut";
+    EXPECT_EQ(fit.paintedOutside, 0) << "of " << fit.outside;
+    EXPECT_EQ(fit.seeThroughInside, 0);
 }
 
 TEST_F(StartWindowTest, MakerLabelAndLogoAnswerThePointer) {

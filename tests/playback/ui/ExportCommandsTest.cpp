@@ -10,12 +10,17 @@
 #include "support/WavHeaderCheck.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -47,6 +52,7 @@ protected:
         return {.window = &m_window,
                 .exportMidi = &m_exportMidi,
                 .renderWav = &m_renderWav,
+                .exportMusicXml = &m_exportMusicXml,
                 .startFolder = m_dir.path(),
                 .scoreFile = [this] { return m_scoreFile; },
                 .chooseTarget =
@@ -65,6 +71,7 @@ protected:
     QWidget m_window;
     QAction m_exportMidi;
     QAction m_renderWav;
+    QAction m_exportMusicXml;
     ScoreDocument m_document;
     ScriptedPrompt m_prompt;
     QString m_scoreFile;
@@ -133,7 +140,7 @@ TEST_F(ExportCommandsTest, RenderedWaveHasTheNotesAtTheirTimesWhileTheWindowKeep
     ASSERT_TRUE(wav);
     ExpectWavHeaderOf(*wav, RecordingFormats()[15]); // 44.1 kHz, 16 bits, stereo
     const auto tenths = static_cast<int>(std::lround(static_cast<double>(wav->frames()) / 4410.0));
-    EXPECT_EQ(m_reported, QStringList{QStringLiteral("WAV file written: %1, 0:%2.%3 long.")
+    EXPECT_EQ(m_reported, QStringList{QStringLiteral("Sound file written: %1, 0:%2.%3 long.")
                                           .arg(QDir::toNativeSeparators(m_answer))
                                           .arg(tenths / 10, 2, 10, QLatin1Char('0'))
                                           .arg(tenths % 10)});
@@ -218,7 +225,7 @@ TEST_F(ExportCommandsTest, UnwritableTargetGivesAMessageNamingItAndWritesNothing
         ASSERT_EQ(m_reported.size(), 1);
         EXPECT_TRUE(m_reported[0].startsWith(
             (c.kind == ExportCommands::Kind::Midi ? QStringLiteral("MIDI")
-                                                  : QStringLiteral("WAV")) +
+                                                  : QStringLiteral("Sound")) +
             QStringLiteral(" file not written: ") + QDir::toNativeSeparators(target) +
             QStringLiteral(": ")))
             << m_reported[0].toStdString();
@@ -238,6 +245,9 @@ TEST_F(ExportCommandsTest, SuggestsTheScoresNameBesideItOrTheStartFolder) {
         {"/music/songs/LOUD.SNG", ExportCommands::Kind::Wave, "/music/songs/LOUD.wav"},
         {"/music/sounds/take.wav", ExportCommands::Kind::Wave, path("ORVANTE.wav")},
         {"", ExportCommands::Kind::Midi, path("ORVANTE.mid")},
+        {"/music/songs/My Tune.sng", ExportCommands::Kind::MusicXml,
+         "/music/songs/My Tune.musicxml"},
+        {"", ExportCommands::Kind::MusicXml, path("ORVANTE.musicxml")},
     };
     for (const Case& c : cases) {
         m_scoreFile = QString::fromLatin1(c.scoreFile);
@@ -247,9 +257,117 @@ TEST_F(ExportCommandsTest, SuggestsTheScoresNameBesideItOrTheStartFolder) {
     m_answer.clear();
     m_exportMidi.trigger();
     m_renderWav.trigger();
-    EXPECT_EQ(m_asked.size(), 2);
+    m_exportMusicXml.trigger();
+    EXPECT_EQ(m_asked.size(), 3);
     EXPECT_TRUE(filesInDir().isEmpty());
     EXPECT_TRUE(m_prompt.told.isEmpty());
+}
+
+TEST_F(ExportCommandsTest, MenuItemWritesTheScoreAsMusicXml) {
+    m_scoreFile = path("Tune.sng");
+    m_answer = path("Tune.musicxml");
+    m_exportMusicXml.trigger();
+    ASSERT_EQ(m_asked.size(), 1);
+    EXPECT_EQ(m_asked[0].first, ExportCommands::Kind::MusicXml);
+    EXPECT_EQ(m_asked[0].second, m_answer);
+    EXPECT_TRUE(m_prompt.told.isEmpty()) << m_prompt.told.join('\n').toStdString();
+    EXPECT_EQ(m_reported, QStringList{QStringLiteral("MusicXML file written: %1, 0:03.2 long.")
+                                          .arg(QDir::toNativeSeparators(m_answer))});
+
+    QFile file(m_answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList steps;
+    QString title, partName, program;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("work-title")) {
+            title = xml.readElementText();
+        } else if (name == QLatin1String("part-name")) {
+            partName = xml.readElementText();
+        } else if (name == QLatin1String("midi-program")) {
+            program = xml.readElementText();
+        } else if (name == QLatin1String("step")) {
+            steps.append(xml.readElementText());
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(title, QStringLiteral("Tune"));
+    EXPECT_EQ(partName, QStringLiteral("Lead 1 (square)")); // program 80, from instrmid.txt
+    EXPECT_EQ(program, QStringLiteral("81"));               // MusicXML counts from 1
+    EXPECT_EQ(steps, (QStringList{"A", "C", "E"}));
+}
+
+TEST_F(ExportCommandsTest, RenderWritesTheKindOfSoundFileItsNameSays) {
+    EXPECT_TRUE(m_commands.renderWave(path("take.flac")));
+    QFile flac(path("take.flac"));
+    ASSERT_TRUE(flac.open(QIODevice::ReadOnly));
+    EXPECT_EQ(flac.read(4), QByteArray("fLaC"));
+    EXPECT_TRUE(m_prompt.told.isEmpty()) << m_prompt.told.join('\n').toStdString();
+
+    EXPECT_FALSE(m_commands.renderWave(path("take.aiff")));
+    ASSERT_EQ(m_prompt.told.size(), 1);
+    EXPECT_TRUE(m_prompt.told[0].contains(QLatin1String(".wav, .flac, .ogg, .opus and .mp3")))
+        << m_prompt.told[0].toStdString();
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("take.flac")});
+}
+
+// The real save dialog of "Render…": it offers the kinds of sound file, and choosing one gives the
+// name its extension, also a name typed without one.
+TEST_F(ExportCommandsTest, RenderDialogOffersTheSoundFileKindsAndTheChosenOneNamesTheFile) {
+    QAction render;
+    ExportCommands commands({.window = &m_window,
+                             .renderWav = &render,
+                             .startFolder = m_dir.path(),
+                             .scoreFile = {},
+                             .chooseTarget = {}},
+                            m_document, &m_prompt);
+    QStringList filters;
+    QString typed;
+    QTimer::singleShot(0, [&filters, &typed] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no save dialog";
+            return;
+        }
+        filters = dialog->nameFilters();
+        auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (kinds == nullptr || name == nullptr || kinds->count() != 5) {
+            ADD_FAILURE() << "the dialog has no list of file types";
+            dialog->reject();
+            return;
+        }
+        kinds->setCurrentIndex(3);
+        // As a click on "Opus files" tells.
+        emit kinds->activated(3);
+        emit kinds->textActivated(kinds->itemText(3));
+        typed = name->text();
+        name->setText(QStringLiteral("Tune")); // a name without an extension takes Opus's
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    render.trigger();
+    EXPECT_EQ(filters, (QStringList{"WAV files (*.wav *.WAV)", "FLAC files (*.flac)",
+                                    "Ogg Vorbis files (*.ogg)", "Opus files (*.opus)",
+                                    "MP3 files (*.mp3)"}));
+    EXPECT_EQ(typed, QStringLiteral("ORVANTE.opus"));
+    EXPECT_TRUE(m_prompt.told.isEmpty()) << m_prompt.told.join('\n').toStdString();
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("Tune.opus")});
+    QFile opus(path("Tune.opus"));
+    ASSERT_TRUE(opus.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opus.read(4), QByteArray("OggS"));
+}
+
+TEST_F(ExportCommandsTest, NothingToWriteAsMusicXmlWhenVoiceOneIsOff) {
+    m_document.setVoiceOn(1, false);
+    EXPECT_FALSE(m_commands.exportMusicXml(path("Tune.musicxml")));
+    ASSERT_EQ(m_prompt.told.size(), 1);
+    EXPECT_TRUE(m_prompt.told[0].contains(QLatin1String("voice 1 is off")))
+        << m_prompt.told[0].toStdString();
+    EXPECT_TRUE(filesInDir().isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/FakeMediaControl.h"
 #include "support/FakeRecordingHost.h"
 #include "support/FileFlowFakes.h"
+#include "support/ShapedWindowPixels.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -133,6 +134,18 @@ TEST_F(RecordWindowTest, WindowIsCutToItsPictureWhereItIsWhite) {
     for (const char* name : {"rec", "BtClose", "BtnInfo", "txtFile", "cbxFormat", "Picture1"}) {
         EXPECT_TRUE(mask.contains(child(window, name)->geometry().center())) << name;
     }
+}
+
+// Outside its shape the window paints nothing (the desktop shows there also where the window system
+// takes the shape for clicks alone, as on Wayland); inside it the picture and controls are opaque.
+TEST_F(RecordWindowTest, PaintsNothingOutsideItsShape) {
+    RecordWindow& window = open();
+    const QImage painted = test::PaintedWindow(window);
+    ASSERT_FALSE(painted.isNull());
+    const test::ShapeFit fit = test::FitToShape(painted, window.mask());
+    ASSERT_GT(fit.outside, 100) << "the picture has no white to cut";
+    EXPECT_EQ(fit.paintedOutside, 0) << "of " << fit.outside;
+    EXPECT_EQ(fit.seeThroughInside, 0);
 }
 
 TEST_F(RecordWindowTest, PressingAndReleasingTheLabelsLeavesThemInPlace) {

@@ -1,6 +1,7 @@
 #include "sound/audiofiles/Resample.h"
 #include "sound/audiofiles/WaveWriter.h"
 #include "sound/engine/AudioEngine.h"
+#include "support/FfmpegDecode.h"
 #include "support/SmallDisk.h"
 #include "support/WavFile.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace orvante {
 namespace {
@@ -165,6 +167,48 @@ TEST(WaveStreamTest, AFileThatCannotBeMadeSaysWhy) {
     EXPECT_TRUE(writer.error().contains(QStringLiteral("No such file")))
         << writer.error().toStdString();
     EXPECT_FALSE(writer.write(TestTake(0.1).data(), 100));
+}
+
+// The compressed kinds grow through the same periodic sync as a WAV file (which must not touch
+// their headers), and come out whole: at their rate (Opus at the nearest it has) and length.
+TEST(WaveStreamTest, CompressedFilesComeOutWholeAfterGrowingPastASync) {
+    if (!HaveFfmpeg())
+        GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+    QTemporaryDir dir;
+    const std::vector<float> take = TestTake(1.0);
+    const std::size_t half = take.size() / 4; // frames in half the take
+    struct Case {
+        SoundCodec codec;
+        const char* name;
+        int rate; // written
+    };
+    const Case cases[] = {{SoundCodec::Flac, "take.flac", 22050},
+                          {SoundCodec::Vorbis, "take.ogg", 22050},
+                          {SoundCodec::Opus, "take.opus", 24000},
+                          {SoundCodec::Mp3, "take.mp3", 22050}};
+    std::vector<std::unique_ptr<WaveStreamWriter>> writers;
+    for (const Case& c : cases) {
+        writers.push_back(std::make_unique<WaveStreamWriter>(WaveFormat{22050, 2, 16, c.codec}));
+        EXPECT_EQ(writers.back()->format().samplesPerSecond, c.rate) << c.name;
+        ASSERT_TRUE(writers.back()->open(dir.filePath(QLatin1String(c.name))))
+            << writers.back()->error().toStdString();
+        ASSERT_TRUE(writers.back()->write(take.data(), half));
+    }
+    QThread::msleep(WaveStreamWriter::kSyncInterval.count() + 50);
+    for (const auto& writer : writers) {
+        ASSERT_TRUE(writer->write(take.data() + 2 * half, half)); // syncs on the way
+        ASSERT_TRUE(writer->finish()) << writer->error().toStdString();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QLatin1String(c.name));
+        const auto stream = ProbeWithFfprobe(file);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->channels, 2);
+        const auto decoded = DecodeWithFfmpeg(file, 22050, 2);
+        ASSERT_TRUE(decoded);
+        EXPECT_NEAR(static_cast<double>(decoded->size()) / 2.0 / 22050.0, 1.0, 0.1);
+    }
 }
 
 } // namespace
