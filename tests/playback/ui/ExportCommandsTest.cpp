@@ -323,7 +323,8 @@ TEST_F(ExportCommandsTest, RenderDialogOffersTheSoundFileKindsAndTheChosenOneNam
                              .renderWav = &render,
                              .startFolder = m_dir.path(),
                              .scoreFile = {},
-                             .chooseTarget = {}},
+                             .chooseTarget = {},
+                             .report = {}},
                             m_document, &m_prompt);
     QStringList filters;
     QString typed;
