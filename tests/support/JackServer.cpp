@@ -79,16 +79,10 @@ void JackServer::terminate() {
         return;
     resume();
     m_jackd.terminate();
-    if (!m_jackd.waitForFinished(5000))
-        kill();
-}
-
-void JackServer::kill() {
-    if (m_jackd.state() == QProcess::NotRunning)
-        return;
-    resume();
-    m_jackd.kill();
-    m_jackd.waitForFinished(5000);
+    if (!m_jackd.waitForFinished(5000)) {
+        m_jackd.kill();
+        m_jackd.waitForFinished(2000);
+    }
 }
 
 QString JackServer::log() const {

@@ -25,10 +25,10 @@ public:
     // go on again: a server that hangs.
     void pause();
     void resume();
-    // Ends the server now, as its user stops it (terminate) or as a crash does (kill): its
-    // clients find it gone.
+    // Stops the server now, as its user does: its clients find it gone. (Not killed: a JACK
+    // server that ends without leaving keeps its place in the machine's list of servers, which
+    // holds only a few.)
     void terminate();
-    void kill();
 
 private:
     QString m_name;

@@ -256,15 +256,9 @@ TEST_F(ExternalMidiDeviceTest, RestartedReceiverIsFoundAgainByPlay) {
     EXPECT_EQ(messagePanel().text(), QStringLiteral("The MIDI output port is back: receiver:in."));
 }
 
-// How the JACK server goes away: stopped by its user, or ended at once as by a crash.
-enum class ServerEnd { Stopped, Crashed };
-
-class JackServerGoneTest : public ExternalMidiDeviceTest,
-                           public ::testing::WithParamInterface<ServerEnd> {};
-
-// The server goes while its port is chosen; choosing another device then, Play, Stop and Play
-// Note C4 all work (choosing once ended the program with SIGPIPE).
-TEST_P(JackServerGoneTest, AnotherDeviceChosenAfterwardsAndEverythingGoesOn) {
+// The JACK server stops while its port is chosen; choosing another device then, Play, Stop and
+// Play Note C4 all work (choosing once ended the program with SIGPIPE).
+TEST_F(ExternalMidiDeviceTest, JackServerStopsThenAnotherDeviceIsChosenAndEverythingGoesOn) {
     receiver.reset(); // this process's own client leaves while the server is there
     QProcess device;  // the receiving client; killed by its destructor on every path
     device.start(QStringLiteral(MIDI_RECEIVER), {QStringLiteral("device")});
@@ -280,10 +274,7 @@ TEST_P(JackServerGoneTest, AnotherDeviceChosenAfterwardsAndEverythingGoesOn) {
         5000))
         << received.toStdString();
 
-    if (GetParam() == ServerEnd::Stopped)
-        server.terminate();
-    else
-        server.kill();
+    server.terminate();
     choose(QStringLiteral("Built-in synthesizer"));
     ASSERT_NE(program->window().midiOut().midiOutHandle(), 0u);
     EXPECT_EQ(listedDevices(), (QStringList{QStringLiteral("MIDI Mapper (built-in synthesizer)"),
@@ -307,12 +298,5 @@ TEST_P(JackServerGoneTest, AnotherDeviceChosenAfterwardsAndEverythingGoesOn) {
     device.kill();
     device.waitForFinished(5000);
 }
-
-INSTANTIATE_TEST_SUITE_P(ExternalMidiDeviceTest, JackServerGoneTest,
-                         ::testing::Values(ServerEnd::Stopped, ServerEnd::Crashed),
-                         [](const ::testing::TestParamInfo<ServerEnd>& end) {
-                             return std::string(end.param == ServerEnd::Stopped ? "Stopped"
-                                                                                : "Crashed");
-                         });
 
 } // namespace
