@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -147,7 +148,11 @@ int main(int argc, char** argv) {
     QTimer chained;
     int chainedColumn = 0;
     if (mode == QLatin1String("ideal")) {
-        player.setStoppedHandler([] { QTimer::singleShot(1500, qApp, &QCoreApplication::quit); });
+        // The handler runs on the player's thread: the quit is timed on the main one.
+        player.setStoppedHandler([] {
+            QMetaObject::invokeMethod(
+                qApp, [] { QTimer::singleShot(1500, qApp, &QCoreApplication::quit); });
+        });
         QTimer::singleShot(300, [&] { commands.StartPlayback(); });
     } else {
         // The plain window timer: re-armed with the interval at every tick.

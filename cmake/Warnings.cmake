@@ -7,7 +7,6 @@ target_compile_options(orvante_warnings INTERFACE
 if(ORVANTE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
-    add_compile_definitions(ORVANTE_SANITIZERS_EXPECTED=1)
 endif()
 if(ORVANTE_FUZZ)
     # Coverage feedback for the fuzzers from the whole core library.

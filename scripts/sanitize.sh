@@ -4,6 +4,8 @@
 #   scripts/sanitize.sh                    # build, tests, 60 s of fuzzing a target
 #   FUZZ_SECONDS=3600 scripts/sanitize.sh  # fuzz longer
 #   scripts/sanitize.sh --no-fuzz          # tests only
+# At the end it lists the tests that skipped, with why, and fails when one skipped for anything
+# but a missing test bed that CI's machine lacks too (scripts/skipped-tests.sh).
 # The fuzz targets and their seeds are listed in scripts/fuzz-targets.sh; scripts/fuzz-long.sh
 # runs them for millions of inputs each.
 set -euo pipefail
@@ -23,8 +25,15 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+results=$(cd "$BUILD_DIR" && pwd)/ctest-results.xml
+rm -f "$results"
+status=0
 (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --stop-on-failure \
-  -j "$JOBS" --timeout 600)
+  -j "$JOBS" --timeout 600 --output-junit "$results") || status=$?
+if [ "$status" -ne 0 ]; then
+  bash scripts/skipped-tests.sh "$results" || true
+  exit "$status"
+fi
 
 if [ "${1:-}" != "--no-fuzz" ]; then
   source scripts/fuzz-targets.sh
@@ -39,4 +48,10 @@ if [ "${1:-}" != "--no-fuzz" ]; then
     tail -n 12 "$BUILD_DIR/$target.log"
     rm -rf "$work"
   done
+fi
+
+# The tests that skipped, with why (scripts/test.sh lists them itself, with those of its build).
+if [ "${ORVANTE_LIST_SKIPS:-1}" != 0 ]; then
+  echo "== skipped tests =="
+  bash scripts/skipped-tests.sh "$results"
 fi

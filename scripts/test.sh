@@ -4,15 +4,31 @@
 # machine (scripts/package.sh --check); then runs the same tests again in a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a bounded time
 # (scripts/sanitize.sh). ORVANTE_PACKAGE=0 skips the package, ORVANTE_SANITIZE=0 the last part.
+# At the end it lists every test that skipped, with its reason, and fails when one skipped for
+# anything but a missing test bed that CI's machine lacks too (scripts/skipped-tests.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
 bash scripts/build.sh
-(cd "${ORVANTE_BUILD_DIR:-build}" &&
-  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
+BUILD_DIR=$(cd "${ORVANTE_BUILD_DIR:-build}" && pwd)
+results=("$BUILD_DIR/ctest-results.xml")
+rm -f "${results[0]}"
+status=0
+(cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" \
+  --timeout 300 --output-junit "${results[0]}") || status=$?
+if [ "$status" -ne 0 ]; then
+  bash scripts/skipped-tests.sh "${results[@]}" || true
+  exit "$status"
+fi
 if [ "${ORVANTE_PACKAGE:-1}" != 0 ]; then
   bash scripts/package.sh --check
 fi
 if [ "${ORVANTE_SANITIZE:-1}" != 0 ]; then
-  bash scripts/sanitize.sh
+  ORVANTE_LIST_SKIPS=0 bash scripts/sanitize.sh
+  results+=("$(cd "${ORVANTE_SAN_BUILD_DIR:-build-san}" && pwd)/ctest-results.xml")
 fi
+
+# Every test that skipped in either build, with why; the run fails when one skipped for any
+# reason but a missing ALSA sequencer (scripts/skipped-tests.sh).
+echo "== skipped tests =="
+bash scripts/skipped-tests.sh "${results[@]}"

@@ -9,8 +9,8 @@ namespace orvante {
 namespace {
 
 // Where the message-bus library looks for its launcher: its own folder, then the search path.
-bool launcherInstalled() {
-    return ::access("/usr/bin/dbus-launch", X_OK) == 0 ||
+bool launcherInstalled(const char* launcher) {
+    return ::access(launcher, X_OK) == 0 ||
            !QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty();
 }
 
@@ -29,9 +29,9 @@ std::string FutileBusAutolaunchAddress(const char* sessionBusAddress, bool userB
     return "disabled:";
 }
 
-void AvoidFutileBusAutolaunch() {
-    const std::string address = FutileBusAutolaunchAddress(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
-                                                           userBusExists(), launcherInstalled());
+void AvoidFutileBusAutolaunch(const char* launcher) {
+    const std::string address = FutileBusAutolaunchAddress(
+        std::getenv("DBUS_SESSION_BUS_ADDRESS"), userBusExists(), launcherInstalled(launcher));
     if (!address.empty())
         ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }

@@ -15,8 +15,12 @@ namespace orvante {
 std::string FutileBusAutolaunchAddress(const char* sessionBusAddress, bool userBusExists,
                                        bool launcherExists);
 
+// Where the message-bus library looks for its launcher before the search path.
+inline constexpr const char* kBusLauncher = "/usr/bin/dbus-launch";
+
 // Applies that to this process's environment. Called first thing in main(), before any thread
-// starts (the environment is not changed while others may read it).
-void AvoidFutileBusAutolaunch();
+// starts (the environment is not changed while others may read it). `launcher` is the library's
+// own place for its launcher (tests name another).
+void AvoidFutileBusAutolaunch(const char* launcher = kBusLauncher);
 
 } // namespace orvante

@@ -211,6 +211,7 @@ void MainWindow::shutDown() {
     // Silence all sixteen channels before the output closes, then stop and close every
     // media device. The output is closed once: a second silence on the closed output would
     // only produce error messages.
+    emit shuttingDown();
     m_midiOut->AllSoundOff();
     m_midiOut->CloseMidiOut();
     m_media.StopAllMedia();

@@ -76,6 +76,9 @@ signals:
     void closing();
     // Exit has begun: work in progress must be finished now, before anything closes.
     void finishing();
+    // The shutdown starts: the MIDI output closes next, so nothing may send through it any more
+    // (the score player, which ticks on its own thread, stops here).
+    void shuttingDown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 #include "files/ui/FileDialogController.h"
 #include "guidance/ui/MessagePanel.h"
 #include "look/PictureImage.h"
+#include "playback/ScorePlayer.h"
 #include "recording/ui/RecordWindowLauncher.h"
 #include "staff/ui/StaffController.h"
 
@@ -79,6 +80,10 @@ ProgramWindow::ProgramWindow(Artwork& art, MidiPort& midiPort, MediaControl& med
         [this](const QString& pattern) { m_files.dialogs().ShowSaveDialog(pattern); });
     m_playback.setRealFileName(
         [this](const QString& text) { return m_files.chosenFileName().realFor(text); });
+    // No tick of the player's own thread may come between the last silence and the output's
+    // closing.
+    QObject::connect(&m_window, &MainWindow::shuttingDown, &m_window,
+                     [this] { m_playback.player().setTimerEnabled(false); });
 }
 
 ProgramWindow::~ProgramWindow() = default;

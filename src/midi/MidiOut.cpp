@@ -27,43 +27,65 @@ int channelStatus(int base, int channel) {
 MidiOut::MidiOut(MidiPort& port, MidiErrorSink* errorSink) : m_port(port), m_errorSink(errorSink) {}
 
 bool MidiOut::OpenMidiOut(int deviceId) {
-    CloseMidiOut();
-    MidiHandle handle = 0;
-    const MidiResult result = m_port.open(deviceId, &handle);
-    m_handle = result == MidiError::Ok ? handle : 0;
+    MidiResult closed = MidiError::Ok;
+    MidiResult result = MidiError::Ok;
+    bool open = false;
+    {
+        const std::lock_guard lock(m_lock);
+        closed = closeLocked();
+        MidiHandle handle = 0;
+        result = m_port.open(deviceId, &handle);
+        m_handle = result == MidiError::Ok ? handle : 0;
+        open = m_handle != 0;
+    }
+    if (closed != MidiError::Ok)
+        ShowMidiError(closed);
     if (result != MidiError::Ok)
         ShowMidiError(result);
-    return m_handle != 0;
+    return open;
 }
 
 void MidiOut::CloseMidiOut() {
-    if (m_handle == 0)
-        return;
-    const MidiResult result = m_port.close(m_handle);
-    m_handle = 0;
+    MidiResult result = MidiError::Ok;
+    {
+        const std::lock_guard lock(m_lock);
+        result = closeLocked();
+    }
     if (result != MidiError::Ok)
         ShowMidiError(result);
 }
 
-void MidiOut::SendShortMessage(int status, int data1, int data2) {
+MidiResult MidiOut::closeLocked() {
+    if (m_handle == 0)
+        return MidiError::Ok;
+    const MidiResult result = m_port.close(m_handle);
+    m_handle = 0;
+    return result;
+}
+
+void MidiOut::SendShortMessage(int status, int data1, int data2, std::optional<qint64> atFrame) {
     const std::optional<quint32> packed = PackShortMessage(status, data1, data2);
     if (!packed)
         return;
-    const MidiResult result = m_port.shortMessage(m_handle, *packed, m_messageTime);
+    MidiResult result = MidiError::Ok;
+    {
+        const std::lock_guard lock(m_lock);
+        result = m_port.shortMessage(m_handle, *packed, atFrame);
+    }
     if (result != MidiError::Ok)
         ShowMidiError(result);
 }
 
-void MidiOut::NoteOn(int channel, int note, int velocity) {
-    SendShortMessage(channelStatus(NoteOnStatus, channel), note, velocity);
+void MidiOut::NoteOn(int channel, int note, int velocity, std::optional<qint64> atFrame) {
+    SendShortMessage(channelStatus(NoteOnStatus, channel), note, velocity, atFrame);
 }
 
-void MidiOut::NoteOff(int channel, int note) {
-    SendShortMessage(channelStatus(NoteOnStatus, channel), note, 0);
+void MidiOut::NoteOff(int channel, int note, std::optional<qint64> atFrame) {
+    SendShortMessage(channelStatus(NoteOnStatus, channel), note, 0, atFrame);
 }
 
-void MidiOut::ControlChange(int channel, int controller, int value) {
-    SendShortMessage(channelStatus(ControllerStatus, channel), controller, value);
+void MidiOut::ControlChange(int channel, int controller, int value, std::optional<qint64> atFrame) {
+    SendShortMessage(channelStatus(ControllerStatus, channel), controller, value, atFrame);
 }
 
 void MidiOut::SelectProgram(int channel, int bank, int program) {
@@ -71,11 +93,26 @@ void MidiOut::SelectProgram(int channel, int bank, int program) {
     SendShortMessage(channelStatus(ProgramStatus, channel), WrappedProgram(program), 0);
 }
 
-void MidiOut::AllSoundOff() {
+void MidiOut::AllSoundOff(std::optional<qint64> atFrame) {
     for (int channel = 0; channel < ChannelCount; ++channel) {
-        ControlChange(channel, AllSoundOffController, 0);
-        ControlChange(channel, AllNotesOffController, 0);
+        ControlChange(channel, AllSoundOffController, 0, atFrame);
+        ControlChange(channel, AllNotesOffController, 0, atFrame);
     }
+}
+
+std::optional<qint64> MidiOut::currentFrame() const {
+    const std::lock_guard lock(m_lock);
+    return m_port.clockFrame();
+}
+
+int MidiOut::frameGrid() const {
+    const std::lock_guard lock(m_lock);
+    return m_port.frameGrid();
+}
+
+MidiHandle MidiOut::midiOutHandle() const {
+    const std::lock_guard lock(m_lock);
+    return m_handle;
 }
 
 void MidiOut::ShowMidiError(quint32 code) {

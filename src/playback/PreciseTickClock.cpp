@@ -1,49 +1,66 @@
 #include "playback/PreciseTickClock.h"
 
-#include <cmath>
+#include <pthread.h>
 
 namespace orvante {
 
-PreciseTickClock::PreciseTickClock(QObject* parent) : QObject(parent) {
-    m_elapsed.start();
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &PreciseTickClock::onTimeout);
+PreciseTickClock::PreciseTickClock() : m_thread([this] { run(); }) {}
+
+PreciseTickClock::~PreciseTickClock() {
+    {
+        const std::lock_guard lock(m_lock);
+        m_quit = true;
+        m_due.reset();
+    }
+    m_changed.notify_all();
+    m_thread.join();
 }
 
 double PreciseTickClock::nowMs() const {
-    return static_cast<double>(m_elapsed.nsecsElapsed()) / 1.0e6;
+    return std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
 }
 
 void PreciseTickClock::armAt(double dueMs) {
-    m_due = dueMs;
-    m_armed = true;
-    startFor(dueMs);
+    {
+        const std::lock_guard lock(m_lock);
+        m_due = dueMs;
+    }
+    m_changed.notify_all();
 }
 
 void PreciseTickClock::disarm() {
-    m_armed = false;
-    m_timer.stop();
+    {
+        const std::lock_guard lock(m_lock);
+        m_due.reset();
+    }
+    m_changed.notify_all();
 }
 
-void PreciseTickClock::startFor(double dueMs) {
-    const double remaining = dueMs - nowMs();
-    // Whole milliseconds, rounded up: a wake-up a fraction early is re-armed for the rest below.
-    const int ms = remaining <= 0.0 ? 0 : static_cast<int>(std::ceil(remaining));
-    m_timer.start(ms);
+bool PreciseTickClock::isArmed() const {
+    const std::lock_guard lock(m_lock);
+    return m_due.has_value();
 }
 
-void PreciseTickClock::onTimeout() {
-    if (!m_armed) {
-        return;
+void PreciseTickClock::run() {
+    pthread_setname_np(pthread_self(), "score player");
+    std::unique_lock lock(m_lock);
+    while (!m_quit) {
+        if (!m_due) {
+            m_changed.wait(lock);
+            continue;
+        }
+        const auto dueAt = m_start + std::chrono::ceil<Clock::duration>(
+                                         std::chrono::duration<double, std::milli>(*m_due));
+        if (Clock::now() < dueAt) {
+            // Woken early (armed again, disarmed, or for no reason): look again.
+            m_changed.wait_until(lock, dueAt);
+            continue;
+        }
+        m_due.reset();
+        lock.unlock();
+        fire();
+        lock.lock();
     }
-    // Early by more than a tenth of a millisecond: wait for the rest.
-    if (m_due - nowMs() > 0.1) {
-        startFor(m_due);
-        return;
-    }
-    m_armed = false;
-    fire();
 }
 
 } // namespace orvante

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "playback/PlayerScore.h"
+
 #include <QtGlobal>
 #include <array>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace orvante {
 
 class MidiOut;
-class PlaybackView;
+class PlayerDisplay;
 class ScoreDocument;
 class TickClock;
 
@@ -22,6 +25,12 @@ class TickClock;
 // fixed look-ahead, so an output with an audio clock sounds them at exactly that time while the
 // tick itself runs a little early. A tick that runs later than the look-ahead can absorb moves
 // the rest of the playback back by its lateness (the columns keep their lengths).
+//
+// The ticks run on the clock's thread (PreciseTickClock has one of its own, so that a busy
+// window's thread cannot hold the music up); the commands set the player up from the window's
+// thread. Every member function may be called from either: the player's state is kept under one
+// lock, the tick reads the document through its own copy (PlayerScore) and shows where it is
+// through the display, which carries that over to the window's thread.
 class ScorePlayer {
 public:
     static constexpr int kVelocity = 127;
@@ -30,35 +39,36 @@ public:
     // A tick later than this (or than the look-ahead, if longer) moves the rest of the playback.
     static constexpr double kMaxCatchUpMs = 100.0;
 
-    ScorePlayer(ScoreDocument& document, MidiOut& midi, PlaybackView& view, TickClock& clock);
+    ScorePlayer(ScoreDocument& document, MidiOut& midi, PlayerDisplay& display, TickClock& clock);
     ~ScorePlayer();
     ScorePlayer(const ScorePlayer&) = delete;
     ScorePlayer& operator=(const ScorePlayer&) = delete;
 
     // Look-ahead (ms) between a tick and the sound of its messages on an output with a clock.
-    void setLookAheadMs(double ms) { m_lookAheadMs = ms; }
-    double lookAheadMs() const { return m_lookAheadMs; }
+    void setLookAheadMs(double ms);
+    double lookAheadMs() const;
 
     // Player state.
-    int playPosition() const { return m_playPosition; }
-    void setPlayPosition(int column) { m_playPosition = column; }
-    bool stopRequested() const { return m_stopRequested; }
-    void setStopRequested(bool stop) { m_stopRequested = stop; }
-    int scrollPage() const { return m_scrollPage; }
-    void setScrollPage(int page) { m_scrollPage = page; }
+    int playPosition() const;
+    void setPlayPosition(int column);
+    bool stopRequested() const;
+    void setStopRequested(bool stop);
+    int scrollPage() const;
+    void setScrollPage(int page);
     // The note last started on a voice (0 at program start; never reset).
     double lastNote(int voice) const;
 
     // Timer1. Writing the interval of an enabled timer starts its count afresh from now, as does
     // enabling a disabled one; an interval of 0 never ticks.
-    bool timerEnabled() const { return m_enabled; }
-    int timerInterval() const { return m_interval; }
+    bool timerEnabled() const;
+    int timerInterval() const;
     void setTimerInterval(int ms);
     void setTimerEnabled(bool enabled);
     // When the next tick is due (clock ms), if one is.
     std::optional<double> nextTickDueMs() const;
 
-    // One tick of Timer1 (the clock calls it; ideal time = the due time it was armed for).
+    // One tick of Timer1 (the clock calls it; ideal time = the due time it was armed for). A call
+    // for a wake-up that was disarmed or replaced meanwhile does nothing.
     void tick();
 
     // Whether the output has sounded everything up to the last tick's messages. They are meant
@@ -66,21 +76,24 @@ public:
     // an output without an audio clock they sound at once and this is always true.
     bool lastTickSounded() const;
 
-    // Called whenever a tick turns Timer1 off (end of score, end of selection, stop request).
-    void setStoppedHandler(std::function<void()> handler) { m_stoppedHandler = std::move(handler); }
+    // Called whenever a tick turns Timer1 off (end of score, end of selection, stop request), on
+    // the thread of the tick, with the player's lock released.
+    void setStoppedHandler(std::function<void()> handler);
 
 private:
+    // All below with m_lock held.
     void runTick(double idealMs);
     void startCount();
     void schedule();
     void stopTimer();
     std::optional<qint64> frameFor(double idealMs) const;
 
-    ScoreDocument& m_document;
+    PlayerScore m_score;
     MidiOut& m_midi;
-    PlaybackView& m_view;
+    PlayerDisplay& m_display;
     TickClock& m_clock;
 
+    mutable std::mutex m_lock;
     int m_playPosition = 0;
     bool m_stopRequested = false;
     int m_scrollPage = 1;
@@ -90,7 +103,7 @@ private:
     int m_interval = kInitialTimerInterval;
     double m_lastIdealMs = 0.0; // ideal time of the last tick, or of the start of the count
     bool m_scheduled = false;
-    quint64 m_countGeneration = 0;
+    bool m_stoppedByTick = false;
 
     double m_lookAheadMs = 0.0;
     double m_anchorMs = 0.0;

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace orvante {
 namespace {
@@ -35,7 +34,7 @@ TEST(BusAutolaunchTest, OnlyAnAutolaunchThatCannotSucceedIsTurnedOff) {
 class BusEnvironmentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(runtime.isValid() && bin.isValid());
+        ASSERT_TRUE(runtime.isValid() && bin.isValid() && libraryFolder.isValid());
         for (std::size_t i = 0; i < Names.size(); ++i) {
             saved[i] = qgetenv(Names[i]);
             wasSet[i] = qEnvironmentVariableIsSet(Names[i]);
@@ -65,31 +64,38 @@ protected:
     std::array<bool, 3> wasSet{};
     QTemporaryDir runtime;
     QTemporaryDir bin;
+    QTemporaryDir libraryFolder;
 };
 
+// The library's own place for the launcher is one of the test's folders, so the probing runs
+// the same whether or not this machine has a launcher installed.
 TEST_F(BusEnvironmentTest, NoBusAndNoLauncherIsSaidAtOnceAndAnythingElseIsLeftAlone) {
-    if (::access("/usr/bin/dbus-launch", X_OK) == 0) {
-        GTEST_SKIP() << "a bus launcher is installed here: no environment lacks one";
-    }
-    AvoidFutileBusAutolaunch();
+    const QByteArray ownPlace = QFile::encodeName(libraryFolder.filePath(QStringLiteral("launch")));
+    const auto avoid = [&ownPlace] { AvoidFutileBusAutolaunch(ownPlace.constData()); };
+    avoid();
     EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
 
-    // A launcher on the search path may start a bus: it is left to do so.
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    ASSERT_TRUE(touch(bin.filePath(QStringLiteral("dbus-launch")), true));
-    AvoidFutileBusAutolaunch();
-    EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
+    // A launcher in the library's own place or on the search path may start a bus: it is left
+    // to do so.
+    for (const QString& launcher :
+         {QFile::decodeName(ownPlace), bin.filePath(QStringLiteral("dbus-launch"))}) {
+        SCOPED_TRACE(launcher.toStdString());
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ASSERT_TRUE(touch(launcher, true));
+        avoid();
+        EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
+        ASSERT_TRUE(QFile::remove(launcher));
+    }
 
     // The user's own bus is found by the library itself.
-    ASSERT_TRUE(QFile::remove(bin.filePath(QStringLiteral("dbus-launch"))));
     ASSERT_TRUE(touch(runtime.filePath(QStringLiteral("bus")), false));
-    AvoidFutileBusAutolaunch();
+    avoid();
     EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
 
     // A named bus stays as named.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nowhere");
     ASSERT_TRUE(QFile::remove(runtime.filePath(QStringLiteral("bus"))));
-    AvoidFutileBusAutolaunch();
+    avoid();
     EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/nowhere");
 }
 

@@ -1,5 +1,5 @@
-// In the sanitizer build these prove that AddressSanitizer and UndefinedBehaviorSanitizer are
-// really on and halt the program at the first error; in other builds there is nothing to prove.
+// Built into the sanitizer build alone (tests/CMakeLists.txt): these prove that AddressSanitizer
+// and UndefinedBehaviorSanitizer are really on and halt the program at the first error.
 #include <climits>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 
 namespace {
 
-#ifdef ORVANTE_SANITIZERS_EXPECTED
 // Out of line and through volatile so the compiler cannot prove anything away.
 __attribute__((noinline)) int readPastEnd(int index) {
     const volatile int at = index;
@@ -35,38 +34,25 @@ __attribute__((noinline)) void loseBlock() {
     loseBlock();
     std::exit(0);
 }
-#endif
 
 } // namespace
 
 TEST(SanitizerCanary, HeapOverflowHaltsTheProgram) {
-#ifdef ORVANTE_SANITIZERS_EXPECTED
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(readPastEnd(4), "heap-buffer-overflow");
-#else
-    GTEST_SKIP() << "not a sanitizer build";
-#endif
 }
 
 TEST(SanitizerCanary, SignedOverflowHaltsTheProgram) {
-#ifdef ORVANTE_SANITIZERS_EXPECTED
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(addOverflowing(INT_MAX, 1), "signed integer overflow");
-#else
-    GTEST_SKIP() << "not a sanitizer build";
-#endif
 }
 
 // The sanitizer script turns leak detection on (with only third-party libraries suppressed), so
 // a block of ours that is lost must fail the program at its end.
 TEST(SanitizerCanary, LostBlockFailsTheProgramAtItsEnd) {
-#ifdef ORVANTE_SANITIZERS_EXPECTED
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         loseBlockAndExit(),
         [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
         "detected memory leaks");
-#else
-    GTEST_SKIP() << "not a sanitizer build";
-#endif
 }

@@ -139,17 +139,18 @@ TEST_F(MidiOutTest, ErrorTextsStartingWithTheServicePrefixLoseElevenCharacters) 
                                        MidiResultText(MidiError::NoSoundFont)}));
 }
 
-TEST_F(MidiOutTest, MessageTimeTravelsWithEveryFollowingMessage) {
+TEST_F(MidiOutTest, AMessagesTimeTravelsWithItAndOnlyWithIt) {
     ASSERT_TRUE(out.OpenMidiOut(MidiOut::MIDI_MAPPER));
-    out.setMessageTime(44100);
-    out.NoteOn(1, 60, 127);
-    out.SelectProgram(1, 0, 3);
-    out.setMessageTime(std::nullopt);
+    out.NoteOn(1, 60, 127, 44100);
+    out.AllSoundOff(88200);
     out.NoteOff(1, 60);
-    ASSERT_EQ(port.messages.size(), 4);
+    out.SelectProgram(1, 0, 3);
+    ASSERT_EQ(port.messages.size(), 1 + 32 + 1 + 2);
     EXPECT_EQ(port.messages[0].atFrame, std::optional<qint64>(44100));
-    EXPECT_EQ(port.messages[2].atFrame, std::optional<qint64>(44100));
-    EXPECT_EQ(port.messages[3].atFrame, std::nullopt);
+    for (qsizetype i = 1; i <= 32; ++i)
+        EXPECT_EQ(port.messages[i].atFrame, std::optional<qint64>(88200)) << i;
+    for (qsizetype i = 33; i < port.messages.size(); ++i)
+        EXPECT_EQ(port.messages[i].atFrame, std::nullopt) << i;
 }
 
 TEST_F(MidiOutTest, NoSinkMeansFailuresAreSimplyLost) {

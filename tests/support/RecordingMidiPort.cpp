@@ -7,6 +7,7 @@ namespace orvante {
 RecordingMidiPort::RecordingMidiPort(QStringList deviceNames) : m_names(std::move(deviceNames)) {}
 
 void RecordingMidiPort::setFailure(Operation operation, MidiResult code) {
+    const std::lock_guard lock(m_lock);
     if (code == MidiError::Ok)
         m_failures.erase(operation);
     else
@@ -14,10 +15,12 @@ void RecordingMidiPort::setFailure(Operation operation, MidiResult code) {
 }
 
 int RecordingMidiPort::deviceCount() const {
+    const std::lock_guard lock(m_lock);
     return static_cast<int>(m_names.size());
 }
 
 MidiResult RecordingMidiPort::deviceName(int deviceId, QString* name) const {
+    const std::lock_guard lock(m_lock);
     if (const auto it = m_failures.find(Operation::Name); it != m_failures.end())
         return it->second;
     if (deviceId == MapperId) {
@@ -33,6 +36,7 @@ MidiResult RecordingMidiPort::deviceName(int deviceId, QString* name) const {
 }
 
 MidiResult RecordingMidiPort::open(int deviceId, MidiHandle* handle) {
+    const std::lock_guard lock(m_lock);
     openedDevices.append(deviceId);
     if (const auto it = m_failures.find(Operation::Open); it != m_failures.end())
         return it->second;
@@ -46,6 +50,7 @@ MidiResult RecordingMidiPort::open(int deviceId, MidiHandle* handle) {
 }
 
 MidiResult RecordingMidiPort::close(MidiHandle handle) {
+    const std::lock_guard lock(m_lock);
     closedHandles.append(handle);
     const bool wasOpen = openHandles.erase(handle) > 0;
     if (const auto it = m_failures.find(Operation::Close); it != m_failures.end())
@@ -55,13 +60,40 @@ MidiResult RecordingMidiPort::close(MidiHandle handle) {
 
 MidiResult RecordingMidiPort::shortMessage(MidiHandle handle, quint32 packedMessage,
                                            std::optional<qint64> atFrame) {
+    const std::lock_guard lock(m_lock);
     messages.append({handle, packedMessage, atFrame});
     if (const auto it = m_failures.find(Operation::Send); it != m_failures.end())
         return it->second;
     return openHandles.count(handle) ? MidiError::Ok : MidiError::InvalidHandle;
 }
 
+void RecordingMidiPort::setClockFrame(std::optional<qint64> frame) {
+    const std::lock_guard lock(m_lock);
+    m_clock = frame;
+}
+
+void RecordingMidiPort::setFrameGrid(int grid) {
+    const std::lock_guard lock(m_lock);
+    m_grid = grid;
+}
+
+std::optional<qint64> RecordingMidiPort::clockFrame() const {
+    const std::lock_guard lock(m_lock);
+    return m_clock;
+}
+
+int RecordingMidiPort::frameGrid() const {
+    const std::lock_guard lock(m_lock);
+    return m_grid;
+}
+
+QList<RecordingMidiPort::Message> RecordingMidiPort::sentMessages() const {
+    const std::lock_guard lock(m_lock);
+    return messages;
+}
+
 QList<quint32> RecordingMidiPort::packed() const {
+    const std::lock_guard lock(m_lock);
     QList<quint32> values;
     for (const Message& m : messages)
         values.append(m.packed);

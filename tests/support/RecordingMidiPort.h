@@ -5,13 +5,16 @@
 #include <QList>
 #include <QStringList>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace orvante {
 
-// A MIDI port for tests: records every call in order and can be told to fail.
+// A MIDI port for tests: records every call in order and can be told to fail. Its calls may
+// come from several threads (the score player ticks on its own); a test reads what was sent
+// while a player may still be sending through sentMessages().
 class RecordingMidiPort : public MidiPort {
 public:
     struct Message {
@@ -28,8 +31,8 @@ public:
     // From now on the operation answers code (MidiError::Ok restores it).
     void setFailure(Operation operation, MidiResult code);
     // The clock clockFrame() reports (nullopt: no clock).
-    void setClockFrame(std::optional<qint64> frame) { m_clock = frame; }
-    void setFrameGrid(int grid) { m_grid = grid; }
+    void setClockFrame(std::optional<qint64> frame);
+    void setFrameGrid(int grid);
 
     int deviceCount() const override;
     MidiResult deviceName(int deviceId, QString* name) const override;
@@ -37,11 +40,13 @@ public:
     MidiResult close(MidiHandle handle) override;
     MidiResult shortMessage(MidiHandle handle, quint32 packed,
                             std::optional<qint64> atFrame = std::nullopt) override;
-    std::optional<qint64> clockFrame() const override { return m_clock; }
-    int frameGrid() const override { return m_grid; }
+    std::optional<qint64> clockFrame() const override;
+    int frameGrid() const override;
 
     // Messages in the order they were sent (failed ones included, so order checks see them).
     QList<Message> messages;
+    // A copy of them, taken under the port's lock.
+    QList<Message> sentMessages() const;
     // Packed values only, in order.
     QList<quint32> packed() const;
     QList<int> openedDevices; // every open attempt's device id
@@ -50,6 +55,7 @@ public:
     std::map<MidiHandle, int> openHandles;
 
 private:
+    mutable std::mutex m_lock;
     QStringList m_names;
     std::map<Operation, MidiResult> m_failures;
     std::optional<qint64> m_clock;

@@ -4,6 +4,7 @@
 #include "look/Twips.h"
 
 #include <QLabel>
+#include <QMetaObject>
 #include <QTimer>
 
 namespace orvante {
@@ -41,6 +42,10 @@ void MessagePanel::showMessage(const QString& text) {
     if (!m_timer->isActive()) {
         m_timer->start();
     }
+}
+
+void MessagePanel::showMidiErrorText(const QString& text) {
+    QMetaObject::invokeMethod(this, [this, text] { showMessage(text); });
 }
 
 QString MessagePanel::text() const {

@@ -23,7 +23,8 @@ public:
     void showMessage(const QString& text);
     QString text() const;
 
-    void showMidiErrorText(const QString& text) override { showMessage(text); }
+    // From any thread (the score player sends from its own): shown on the window's thread.
+    void showMidiErrorText(const QString& text) override;
 
     QLabel* label() const { return m_label; }
     QTimer* hideTimer() const { return m_timer; }

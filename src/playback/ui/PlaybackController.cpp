@@ -6,6 +6,7 @@
 #include "playback/ScorePlayer.h"
 #include "playback/ui/CdTrackSelector.h"
 #include "playback/ui/PlayingBadge.h"
+#include "playback/ui/QueuedPlayerDisplay.h"
 #include "staff/ui/StaffEditor.h"
 
 #include <QAbstractButton>
@@ -19,8 +20,14 @@ PlaybackController::PlaybackController(const PlaybackPanel& panel, ScoreDocument
                                        MidiOut& midi, MediaControl& media, StaffEditor* staves,
                                        QObject* parent)
     : QObject(parent), m_panel(panel), m_staves(staves), m_badge(new PlayingBadge(panel.panel)),
-      m_cdTrack(new CdTrackSelector(panel.panel)), m_clock(std::make_unique<PreciseTickClock>()) {
-    m_player = std::make_unique<ScorePlayer>(document, midi, *this, *m_clock);
+      m_cdTrack(new CdTrackSelector(panel.panel)),
+      m_display(std::make_unique<QueuedPlayerDisplay>(*this)),
+      m_clock(std::make_unique<PreciseTickClock>()) {
+    if (m_panel.scroll) {
+        connect(m_panel.scroll, &QAbstractButton::toggled, this,
+                [this](bool on) { m_display->setScrollOn(on); });
+    }
+    m_player = std::make_unique<ScorePlayer>(document, midi, *m_display, *m_clock);
     m_player->setLookAheadMs(kLookAheadMs);
     m_media = std::make_unique<MediaSources>(media, m_badge);
     m_commands = std::make_unique<PlaybackCommands>(document, midi, *m_player, *this, *m_media);
@@ -28,7 +35,8 @@ PlaybackController::PlaybackController(const PlaybackPanel& panel, ScoreDocument
 }
 
 PlaybackController::~PlaybackController() {
-    // The player goes before the clock it is armed on.
+    // The player goes before the clock it is armed on (and waits for a tick that is running),
+    // and before the display its ticks show through.
     m_commands.reset();
     m_player.reset();
 }

@@ -21,6 +21,7 @@ class MidiOut;
 class PlaybackCommands;
 class PlayingBadge;
 class PreciseTickClock;
+class QueuedPlayerDisplay;
 class ScoreDocument;
 class ScorePlayer;
 class StaffEditor;
@@ -38,13 +39,14 @@ struct PlaybackPanel {
 // The player in the main window: the score player on its precise clock, the play commands for
 // the Play menu and toolbar buttons 2 and 3, the "Playing" badge with Timer2 and the CD track box
 // with its spinner on the control panel. The staves (number labels, page scroll) come from the
-// staff editor when there is one.
+// staff editor when there is one. The player ticks on its clock's own thread; what it shows
+// reaches the window through a QueuedPlayerDisplay.
 class PlaybackController : public QObject, public PlaybackView {
     Q_OBJECT
 
 public:
-    // Look-ahead of the player's messages on the built-in synthesizer: a tick of the window's
-    // thread may come this late (a busy machine) and its notes still sound on time.
+    // Look-ahead of the player's messages on the built-in synthesizer: a tick may come this late
+    // (a busy machine) and its notes still sound on time.
     static constexpr double kLookAheadMs = 100.0;
 
     PlaybackController(const PlaybackPanel& panel, ScoreDocument& document, MidiOut& midi,
@@ -57,6 +59,8 @@ public:
 
     PlaybackCommands& commands() { return *m_commands; }
     ScorePlayer& player() { return *m_player; }
+    // The clock the player ticks on (its own thread).
+    PreciseTickClock& tickClock() { return *m_clock; }
     MediaSources& mediaSources() { return *m_media; }
     PlayingBadge* badge() const { return m_badge; }
     CdTrackSelector* cdTrack() const { return m_cdTrack; }
@@ -83,6 +87,7 @@ private:
     PlayingBadge* m_badge;
     CdTrackSelector* m_cdTrack;
     std::function<QString(const QString&)> m_realFileName;
+    std::unique_ptr<QueuedPlayerDisplay> m_display;
     std::unique_ptr<PreciseTickClock> m_clock;
     std::unique_ptr<ScorePlayer> m_player;
     std::unique_ptr<MediaSources> m_media;

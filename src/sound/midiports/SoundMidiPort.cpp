@@ -11,29 +11,35 @@ SoundMidiPort::SoundMidiPort(SynthSource& synth, ExternalMidiPorts& external,
     : m_synth(synth), m_external(external), m_engine(engine) {}
 
 void SoundMidiPort::refreshDevices() {
+    const std::lock_guard lock(m_lock);
     m_external.refresh();
 }
 
 int SoundMidiPort::deviceCount() const {
+    const std::lock_guard lock(m_lock);
     return 1 + static_cast<int>(m_external.names().size());
 }
 
 MidiResult SoundMidiPort::deviceName(int deviceId, QString* name) const {
     QString text;
-    if (deviceId == MapperId)
+    if (deviceId == MapperId) {
         text = QStringLiteral("MIDI Mapper (built-in synthesizer)");
-    else if (deviceId == 0)
+    } else if (deviceId == 0) {
         text = QStringLiteral("Built-in synthesizer");
-    else if (deviceId > 0 && deviceId < deviceCount())
-        text = m_external.names().at(deviceId - 1);
-    else
-        return MidiError::BadDeviceId;
+    } else {
+        const std::lock_guard lock(m_lock);
+        const QStringList external = m_external.names();
+        if (deviceId < 1 || deviceId > external.size())
+            return MidiError::BadDeviceId;
+        text = external.at(deviceId - 1);
+    }
     if (name)
         *name = text;
     return MidiError::Ok;
 }
 
 MidiResult SoundMidiPort::open(int deviceId, MidiHandle* handle) {
+    const std::lock_guard lock(m_lock);
     Target target;
     if (deviceId == MapperId || deviceId == 0) {
         if (!m_synth.isReady())
@@ -55,6 +61,7 @@ MidiResult SoundMidiPort::open(int deviceId, MidiHandle* handle) {
 }
 
 MidiResult SoundMidiPort::close(MidiHandle handle) {
+    const std::lock_guard lock(m_lock);
     const auto it = m_open.find(handle);
     if (it == m_open.end())
         return MidiError::InvalidHandle;
@@ -65,6 +72,7 @@ MidiResult SoundMidiPort::close(MidiHandle handle) {
 
 MidiResult SoundMidiPort::shortMessage(MidiHandle handle, quint32 packed,
                                        std::optional<qint64> atFrame) {
+    const std::lock_guard lock(m_lock);
     const auto it = m_open.find(handle);
     if (it == m_open.end())
         return MidiError::InvalidHandle;
@@ -93,10 +101,12 @@ MidiResult SoundMidiPort::reopenLost(MidiHandle handle, QString* back) {
 }
 
 int SoundMidiPort::frameGrid() const {
+    const std::lock_guard lock(m_lock);
     return m_clockTarget.builtIn ? SynthSource::BlockFrames : 1;
 }
 
 std::optional<qint64> SoundMidiPort::clockFrame() const {
+    const std::lock_guard lock(m_lock);
     if (!m_clockTarget.builtIn)
         return m_external.clockFrame(m_clockTarget.slot);
     return m_engine.clockFrame();

@@ -3,6 +3,7 @@
 #include "midi/MidiPort.h"
 
 #include <map>
+#include <mutex>
 
 namespace orvante {
 
@@ -11,7 +12,8 @@ class ExternalMidiPorts;
 class SynthSource;
 
 // The sound system's MIDI devices: the mapper (-1) and device 0 are the built-in synthesizer,
-// devices 1 .. n the external MIDI ports as last read.
+// devices 1 .. n the external MIDI ports as last read. Safe to call from several threads (the
+// window's and the score player's): one call at a time goes through, under a lock.
 class SoundMidiPort : public MidiPort {
 public:
     SoundMidiPort(SynthSource& synth, ExternalMidiPorts& external, const AudioEngine& engine);
@@ -35,6 +37,7 @@ private:
     SynthSource& m_synth;
     ExternalMidiPorts& m_external;
     const AudioEngine& m_engine;
+    mutable std::mutex m_lock;
     std::map<MidiHandle, Target> m_open;
     MidiHandle m_nextHandle = 1;
     // The device opened last gives the clock the player times its messages by.

@@ -12,7 +12,7 @@ class AudioEngine;
 // Plays the engine through the system's default sound device (SDL2 audio).
 class SdlAudioOutput : public AudioOutput {
 public:
-    // Null when no real sound device opens (SDL's dummy and disk drivers do not count).
+    // Null when no real sound device opens (SDL's dummy driver does not count).
     static std::unique_ptr<SdlAudioOutput> open(AudioEngine& engine);
     ~SdlAudioOutput() override;
 

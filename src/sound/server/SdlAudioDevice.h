@@ -6,8 +6,11 @@ namespace orvante {
 bool MaySoundDeviceExist();
 
 // Starts the audio library for a real sound driver and returns the driver's name, or null (with
-// the library stopped again) when there is none: its dummy and disk drivers do not count. Each
-// success is balanced by StopSdlAudio. These functions may be called from several threads.
+// the library stopped again) when there is none: its dummy driver (a device that plays nothing)
+// does not count. The disk driver, which the library takes only where it is named
+// (SDL_AUDIODRIVER=disk), plays into a file and records from one (SDL_DISKAUDIOFILE,
+// SDL_DISKAUDIOFILEIN): named, it is taken. Each success is balanced by StopSdlAudio. These
+// functions may be called from several threads.
 const char* StartSdlAudio();
 void StopSdlAudio();
 

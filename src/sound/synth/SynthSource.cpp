@@ -108,6 +108,7 @@ bool SynthSource::post(quint32 packed, std::optional<qint64> atFrame) {
     Event event;
     event.frame = atFrame ? std::max<qint64>(*atFrame, 0) : -1;
     event.packed = packed;
+    const std::lock_guard lock(m_postLock);
     return m_queue.push(event);
 }
 

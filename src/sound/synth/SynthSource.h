@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -42,9 +43,11 @@ public:
     // Why the synthesizer cannot play (empty when it can).
     QString problem() const { return m_problem; }
 
-    // Producer thread: queues one packed short message. False when the queue is full.
+    // Any thread but the audio thread: queues one packed short message. False when the queue is
+    // full. Senders (the window's thread, the score player's, the media devices') take turns at
+    // the queue under a lock of their own; the audio thread never waits for it.
     bool post(quint32 packed, std::optional<qint64> atFrame);
-    // Producer thread: turns reverb and chorus on or off (from the next block).
+    // Any thread but the audio thread: turns reverb and chorus on or off (from the next block).
     bool setEffectsEnabled(bool enabled);
     // Audio thread, from a source mixed before the synthesizer: schedules a message.
     void scheduleOnAudioThread(quint32 packed, qint64 frame);
@@ -82,6 +85,7 @@ private:
     QString m_soundFontPath;
     QString m_problem;
 
+    std::mutex m_postLock; // the queue has one producer at a time
     SpscQueue<Event, 8192> m_queue;
     std::vector<Event> m_pending; // sorted by frame, then order; audio thread only
     std::vector<float> m_scratch;

@@ -394,9 +394,14 @@ TEST_P(BadInputFilesTest, OpensPlaysAndRecordsWithoutHarm) {
             // It plays to its end, and the badge goes at the tick that sees the end.
             EXPECT_TRUE(QTest::qWaitFor([&] { return !badge->isVisible(); }, 3000));
         } else {
-            // The length query answers nothing: the badge reads "0" until Stop.
+            // The length query answers nothing: the badge reads "0" until Stop. Two more ticks
+            // of its timer, each of which would have hidden it at an end it saw, leave it there.
             EXPECT_TRUE(QTest::qWaitFor([&] { return badge->text() == QLatin1String("0"); }, 3000));
-            QTest::qWait(600);
+            int ticks = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(&badge->timer2(), &QTimer::timeout, [&ticks] { ++ticks; });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 3000));
+            QObject::disconnect(counting);
             EXPECT_TRUE(badge->isVisible());
             stop();
             EXPECT_FALSE(badge->isVisible());

@@ -222,6 +222,8 @@ TEST_F(ProgramRecordingTest, ClosingTheMainWindowLeavesARunningTakeItsDevicesUnt
     EXPECT_TRUE(media.commands[saved].contains(out));
     EXPECT_TRUE(sentAfter(saved, QStringLiteral("stop cdaudio")));
     EXPECT_GT(port.closedHandles.size(), portClosures);
+    // The score's player stopped with it: nothing is sent into the closed output.
+    EXPECT_FALSE(program.playback().player().timerEnabled());
     EXPECT_EQ(record->studio().statusText(), RecordingText::statusFinished());
 
     // The program ends with its last window.

@@ -23,7 +23,7 @@ namespace {
 
 int silenceMessages(const RecordingMidiPort& port) {
     int count = 0;
-    for (const auto& m : port.messages) {
+    for (const auto& m : port.sentMessages()) {
         const quint32 controller = (m.packed >> 8) & 0xFF;
         count += (m.packed & 0xF0) == 0xB0 && (controller == 120 || controller == 123) ? 1 : 0;
     }
@@ -71,7 +71,7 @@ TEST_F(PlaybackControllerTest, PlayPlaysTheScoreOnThePreciseClockAndStopEndsIt) 
     // The notes carry their ideal time on the output's clock: one base tempo (150 ms) and then
     // 2 ms after the frame the clock showed at Play, plus the look-ahead.
     std::vector<qint64> onFrames;
-    for (const auto& m : port.messages) {
+    for (const auto& m : port.sentMessages()) {
         if ((m.packed & 0xFF) == 0x91 && ((m.packed >> 16) & 0xFF) == 127) {
             ASSERT_TRUE(m.atFrame.has_value());
             onFrames.push_back(*m.atFrame);
@@ -84,7 +84,7 @@ TEST_F(PlaybackControllerTest, PlayPlaysTheScoreOnThePreciseClockAndStopEndsIt) 
 
     stop.trigger();
     EXPECT_EQ(silenceMessages(port), 32);
-    EXPECT_FALSE(port.messages.back().atFrame.has_value()); // at once
+    EXPECT_FALSE(port.sentMessages().back().atFrame.has_value()); // at once
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.player().timerEnabled(); }));
     EXPECT_EQ(silenceMessages(port), 64);
     EXPECT_EQ(label2->text(), "2");

@@ -53,13 +53,10 @@ std::vector<float> CelloNote(SoundSystem& sound, MidiOut& out, std::optional<qin
     sound.engine().renderFrames(
         static_cast<int>(SynthSource::BlockFrames - rendered % SynthSource::BlockFrames));
     *start = sound.engine().renderedFrames();
-    out.setMessageTime(*start + 128);
-    out.NoteOn(0, 57, 100);
+    out.NoteOn(0, 57, 100, *start + 128);
     if (releaseAfter) {
-        out.setMessageTime(*start + *releaseAfter);
-        out.NoteOff(0, 57);
+        out.NoteOff(0, 57, *start + *releaseAfter);
     }
-    out.setMessageTime(std::nullopt);
     return ChannelOf(RenderSeconds(sound, 0.6), 0);
 }
 
@@ -105,9 +102,7 @@ TEST_F(SynthTest, TimedNoteStartsOnTheBlockOfItsFrame) {
     RenderSeconds(sound, 0.01);
     const qint64 start = sound.engine().renderedFrames();
     const qint64 at = start + 10007;
-    out.setMessageTime(at);
-    out.NoteOn(0, 69, 127);
-    out.setMessageTime(std::nullopt);
+    out.NoteOn(0, 69, 127, at);
     const std::vector<float> mono = ChannelOf(RenderSeconds(sound, 0.5));
     const auto onset = FindOnset(mono, 1e-4, 0, 1);
     ASSERT_TRUE(onset.has_value());
@@ -119,11 +114,8 @@ TEST_F(SynthTest, TimedNoteStartsOnTheBlockOfItsFrame) {
 TEST_F(SynthTest, SilenceCancelsNotesScheduledForLaterOnItsChannelOnly) {
     sound.synth().setEffectsEnabled(false);
     const qint64 start = sound.engine().renderedFrames();
-    out.setMessageTime(start + 10000);
-    out.NoteOn(1, 60, 127);
-    out.setMessageTime(start + 30000);
-    out.NoteOn(2, 64, 127);
-    out.setMessageTime(std::nullopt);
+    out.NoteOn(1, 60, 127, start + 10000);
+    out.NoteOn(2, 64, 127, start + 30000);
     out.ControlChange(1, 120, 0); // all sound off on channel 1, now
     const std::vector<float> mono = ChannelOf(RenderSeconds(sound, 1.0));
     const auto onset = FindOnset(mono, 1e-4, 0, 1);
@@ -176,11 +168,8 @@ TEST_F(SynthTest, FirstNoteAfterSleepLandsOnItsBlock) {
     sound.synth().setEffectsEnabled(false);
     out.SelectProgram(0, 0, 80);
     const auto noteAt = [&](qint64 at, int piece) {
-        out.setMessageTime(at);
-        out.NoteOn(0, 69, 127);
-        out.setMessageTime(static_cast<qint64>(BlockOf(at)) + 4000); // the same block after it
-        out.NoteOff(0, 69);
-        out.setMessageTime(std::nullopt);
+        out.NoteOn(0, 69, 127, at);
+        out.NoteOff(0, 69, static_cast<qint64>(BlockOf(at)) + 4000); // the same block after it
         std::vector<float> rendered;
         while (sound.engine().renderedFrames() < at + 6000) {
             const std::vector<float> part = sound.engine().renderFrames(piece);
