@@ -124,10 +124,15 @@ void MidiOut::ShowMidiError(quint32 code) {
 }
 
 void MidiOut::RetryLostDevice() {
-    if (m_handle == 0)
-        return;
     QString back;
-    if (m_port.reopenLost(m_handle, &back) == MidiError::Ok && !back.isEmpty() && m_errorSink)
+    MidiResult result = MidiError::Ok;
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_handle == 0)
+            return;
+        result = m_port.reopenLost(m_handle, &back);
+    }
+    if (result == MidiError::Ok && !back.isEmpty() && m_errorSink)
         m_errorSink->showMidiErrorText(
             QStringLiteral("The MIDI output port is back: %1.").arg(back));
 }

@@ -88,6 +88,7 @@ MidiResult SoundMidiPort::shortMessage(MidiHandle handle, quint32 packed,
 }
 
 MidiResult SoundMidiPort::reopenLost(MidiHandle handle, QString* back) {
+    const std::lock_guard lock(m_lock);
     const auto it = m_open.find(handle);
     if (it == m_open.end())
         return MidiError::InvalidHandle;
