@@ -4,6 +4,7 @@
 #include "look/Artwork.h"
 #include "look/BgrColor.h"
 #include "look/DropDownList.h"
+#include "look/FittedText.h"
 #include "look/Fonts.h"
 #include "look/PictureButton.h"
 #include "look/Twips.h"
@@ -19,6 +20,11 @@
 namespace orvante {
 
 namespace {
+
+// The counters' and the note-name box's font.
+QFont displayFont() {
+    return layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+}
 
 struct ButtonLayout {
     int index;
@@ -303,12 +309,16 @@ void ControlPanel::buildDisplays() {
                                             " color: %2; }")
                                  .arg(bgrColor(kCounterGrey).name(), text.name()));
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+        label->setFont(displayFont());
         return label;
     };
     m_label2 = display("Label2", twipsRect(4320, 810, 555, 270), QColor(0x13, 0x26, 0x3B));
     m_label2->setText(QStringLiteral("0"));
     m_label8 = display("Label8", twipsRect(4980, 810, 465, 270), QColor(255, 0, 0));
+}
+
+void ControlPanel::showNoteName(const QString& text) {
+    SetFittedText(*m_label8, text, displayFont());
 }
 
 void ControlPanel::setDeviceEntries(const QList<DeviceEntry>& devices) {

@@ -57,6 +57,9 @@ public:
     QPushButton* loadFileButton() const { return m_loadFile; }
     QLabel* noteCounter() const { return m_label2; }
     QLabel* noteNameBox() const { return m_label8; }
+    // Writes a note's name and pitch into Label8, set smaller where its design font would cut
+    // it ("G  103").
+    void showNoteName(const QString& text);
 
     struct DeviceEntry {
         QString name;

@@ -3,6 +3,7 @@
 #include "app/ControlPanel.h"
 #include "app/ExitSignals.h"
 #include "files/ui/FileDialogController.h"
+#include "guidance/ui/MessagePanel.h"
 #include "look/PictureImage.h"
 #include "playback/ScorePlayer.h"
 #include "recording/ui/RecordWindowLauncher.h"
@@ -54,7 +55,9 @@ ExportCommands::Setup exportSetup(MainWindow& window, FileCommands& files,
             .exportMusicXml = window.action(QStringLiteral("mnuExportMusicXml")),
             .startFolder = userFolder,
             .scoreFile = [&files, text5] { return files.chosenFileName().realFor(text5->text()); },
-            .chooseTarget = {}};
+            .chooseTarget = {},
+            .report = [panel = window.controlPanel().messagePanel()](
+                          const QString& text) { panel->showMessage(text); }};
 }
 
 } // namespace

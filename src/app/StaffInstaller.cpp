@@ -33,7 +33,7 @@ StaffController* installStaffEditor(MainWindow& window, Artwork& art, CaptionCon
     auto* controller = new StaffController(window.document(), window.midiOut(), std::move(switches),
                                            widgets, &window);
     controller->noteEntry().setNoteTextSink(
-        [panel](const QString& text) { panel->noteNameBox()->setText(text); });
+        [panel](const QString& text) { panel->showNoteName(text); });
     new EditingButtons(art, controller->voicePanel(),
                        [controller](int button) { controller->runEditingButton(button); });
 

@@ -14,17 +14,17 @@ constexpr int kFlags = Qt::AlignCenter | Qt::TextWordWrap;
 // A pixel kept free at either side: letters may reach a little past their advance.
 constexpr double kSideMargin = 1.0;
 
-bool fits(const QString& text, const QFont& font, QSize box) {
+} // namespace
+
+bool TextFits(const QString& text, const QFont& font, QSize box) {
     const QFontMetricsF metrics(font);
     const double width = box.width() - 2 * kSideMargin;
     const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1.0e6), kFlags, text);
     return needed.width() <= width && needed.height() <= box.height();
 }
 
-} // namespace
-
 QFont FittedFont(const QString& text, const QFont& design, QSize box) {
-    if (fits(text, design, box)) {
+    if (TextFits(text, design, box)) {
         return design;
     }
     // Narrower letters first, then smaller ones in whole pixels (drawn just as measured).
@@ -33,7 +33,7 @@ QFont FittedFont(const QString& text, const QFont& design, QSize box) {
     for (int pixels = QFontInfo(design).pixelSize(); pixels >= kFittedTextMinimumPixelSize;
          --pixels) {
         font.setPixelSize(pixels);
-        if (fits(text, font, box)) {
+        if (TextFits(text, font, box)) {
             break;
         }
     }

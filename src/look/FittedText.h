@@ -8,8 +8,11 @@ class QLabel;
 
 namespace orvante {
 
-// The smallest size a fitted text goes down to, in pixels.
-inline constexpr int kFittedTextMinimumPixelSize = 6;
+// The smallest size a fitted text goes down to, in pixels: still easily read.
+inline constexpr int kFittedTextMinimumPixelSize = 8;
+
+// Whether `text`, word-wrapped and centred, lies wholly inside `box` (logical pixels) in `font`.
+bool TextFits(const QString& text, const QFont& font, QSize box);
 
 // `design` when `text`, word-wrapped and centred, lies wholly inside `box` (logical pixels) in it;
 // otherwise its condensed face at the largest whole pixel size, down to the minimum, at which the

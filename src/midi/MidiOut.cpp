@@ -123,6 +123,20 @@ void MidiOut::ShowMidiError(quint32 code) {
         m_errorSink->showMidiErrorText(text);
 }
 
+void MidiOut::RetryLostDevice() {
+    QString back;
+    MidiResult result = MidiError::Ok;
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_handle == 0)
+            return;
+        result = m_port.reopenLost(m_handle, &back);
+    }
+    if (result == MidiError::Ok && !back.isEmpty() && m_errorSink)
+        m_errorSink->showMidiErrorText(
+            QStringLiteral("The MIDI output port is back: %1.").arg(back));
+}
+
 std::optional<quint32> MidiOut::PackShortMessage(int status, int data1, int data2) {
     if (status < FirstStatus || status > LastStatus || !isDataByte(data1) || !isDataByte(data2))
         return std::nullopt;

@@ -40,6 +40,10 @@ public:
     void SelectProgram(int channel, int bank, int program);
     void AllSoundOff(std::optional<qint64> atFrame = std::nullopt);
     void ShowMidiError(quint32 code);
+    // Where the open device went away and is there again (a receiving program or server that
+    // was restarted), sends to it again and says so in the message panel; a device still gone is
+    // reported by the messages that fail.
+    void RetryLostDevice();
 
     // status + data1 * 256 + data2 * 65536 for a status byte 0x80..0xFF and data bytes 0..127;
     // nullopt for anything else, so no field can spill into its neighbour.

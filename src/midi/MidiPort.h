@@ -53,6 +53,12 @@ public:
     virtual MidiResult shortMessage(MidiHandle handle, quint32 packed,
                                     std::optional<qint64> atFrame = std::nullopt) = 0;
     virtual QString errorText(MidiResult code) const { return MidiResultText(code); }
+    // Where the device an open handle sends to went away (the receiving program or its server
+    // ended), opens it again by its name if it is there again. Ok when the handle takes messages
+    // now, with *back set to the device's name when it has just come back; otherwise the reason.
+    virtual MidiResult reopenLost(MidiHandle /*handle*/, QString* /*back*/) {
+        return MidiError::Ok;
+    }
     // The engine frame that sounds next, when the port has an audio clock.
     virtual std::optional<qint64> clockFrame() const { return std::nullopt; }
     // Messages take effect only on frames that are multiples of this (the built-in synthesizer

@@ -50,6 +50,8 @@ void PlaybackCommands::StartRecordingPlayback() {
 }
 
 void PlaybackCommands::startScore() {
+    // A MIDI port that went away and came back (its program or server restarted) plays again.
+    m_midi.RetryLostDevice();
     if (m_document.Text6().number() < kMinBaseTempo) {
         m_document.Text6().setText(QString::number(kMinBaseTempo));
     }

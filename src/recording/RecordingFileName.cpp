@@ -3,6 +3,7 @@
 #include "files/FileNameCase.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace orvante {
 
@@ -23,6 +24,22 @@ std::optional<QString> DefaultRecordingName(const QString& fileNameText,
         return std::nullopt;
     }
     return name.left(name.size() - 3) + QStringLiteral("WAV");
+}
+
+QString WithFolderOnDisk(const QString& name) {
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0) {
+        return name; // in the current folder, or in the root
+    }
+    const QString folder = name.left(slash);
+    if (QFileInfo(folder).isDir()) {
+        return name;
+    }
+    const QString real = resolveRealPath(folder);
+    if (!QFileInfo(real).isDir()) {
+        return name;
+    }
+    return QDir(real).filePath(name.mid(slash + 1));
 }
 
 QString InitialRecordingName() {

@@ -35,7 +35,7 @@ void RecordingStudio::loadControls() {
 
 void RecordingStudio::applyDefaultFileName(const QString& currentDir) {
     if (const auto name = DefaultRecordingName(m_host.fileNameText(), currentDir)) {
-        m_fileText = *name;
+        m_fileText = WithFolderOnDisk(*name);
         changed();
     } else {
         m_prompt.tell(RecordingText::wavWarning());

@@ -163,4 +163,22 @@ std::optional<QRect> DesktopTest::openRecordWindow(const MainWindowPlaces& place
     return record ? m_xdo->geometry(*record) : std::nullopt;
 }
 
+bool DesktopTest::chooseFromMenu(const MainWindowPlaces& places, int menu, int item) {
+    if (!m_xdo->click(places.client() + QPoint(8, -places.menuBarHeight() / 2))) {
+        return false;
+    }
+    QThread::msleep(300);
+    for (int i = 0; i < menu; ++i) {
+        if (!m_xdo->key(QStringLiteral("Right"))) {
+            return false;
+        }
+    }
+    for (int i = 1; i < item; ++i) {
+        if (!m_xdo->key(QStringLiteral("Down"))) {
+            return false;
+        }
+    }
+    return m_xdo->key(QStringLiteral("Return"));
+}
+
 } // namespace orvante::e2e

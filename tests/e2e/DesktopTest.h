@@ -62,6 +62,10 @@ protected:
     // The recording window opened by toolbar button 6: its geometry, nullopt when it did not
     // appear.
     std::optional<QRect> openRecordWindow(const MainWindowPlaces& places);
+    // Chooses item `item` (1-based) of menu `menu` of the menu bar (0 File, 1 Play, 2 Record):
+    // a click on the first title opens File, each Right moves on to the next menu with its first
+    // item current, Down to the next item, Return chooses it.
+    bool chooseFromMenu(const MainWindowPlaces& places, int menu, int item);
 
     QTemporaryDir m_home;
     std::unique_ptr<VirtualDisplay> m_display;

@@ -26,6 +26,9 @@ constexpr TwipsRect kOptUnlock{6480, 210, 225, 195};
 constexpr TwipsRect kText4{1170, 180, 405, 285};
 constexpr TwipsRect kText6{2880, 180, 450, 285};
 constexpr TwipsRect kText5{390, 720, 3465, 285};
+// The caption of Option3 "MIDI Drivers" lies right of its round button: the button is clicked.
+constexpr TwipsRect kOption3Button{2850, 460, 240, 240};
+constexpr TwipsRect kCombo1{510, 690, 3375, 315};
 
 } // namespace
 
@@ -71,6 +74,14 @@ QPoint MainWindowPlaces::toolbarButton(int index) const {
 
 QPoint MainWindowPlaces::fileNameBox() const {
     return inControlPanel(kText5);
+}
+
+QPoint MainWindowPlaces::deviceOption() const {
+    return inControlPanel(kOption3Button);
+}
+
+QPoint MainWindowPlaces::deviceList() const {
+    return inControlPanel(kCombo1);
 }
 
 QPoint MainWindowPlaces::unlockSwitch() const {

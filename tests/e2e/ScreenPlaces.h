@@ -37,6 +37,10 @@ public:
     QPoint toolbarButton(int index) const;
     // The file-name box Text5 of the control panel, which names what Play and a recording play.
     QPoint fileNameBox() const;
+    // The option "MIDI Drivers" (Option3), which shows the MIDI device list Combo1 in the file-name
+    // box's place; and that list.
+    QPoint deviceOption() const;
+    QPoint deviceList() const;
     // The Unlock switch OptUnlock, which lets the staves be edited again.
     QPoint unlockSwitch() const;
     // The round button that shows and hides the editing module.

@@ -82,6 +82,17 @@ void JackServer::resume() {
         ::kill(static_cast<pid_t>(m_jackd.processId()), SIGCONT);
 }
 
+void JackServer::terminate() {
+    if (m_jackd.state() == QProcess::NotRunning)
+        return;
+    resume();
+    m_jackd.terminate();
+    if (!m_jackd.waitForFinished(5000)) {
+        m_jackd.kill();
+        m_jackd.waitForFinished(2000);
+    }
+}
+
 QString JackServer::log() const {
     if (!m_own)
         return QStringLiteral("no client could connect to PipeWire's JACK service");

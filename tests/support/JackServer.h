@@ -31,6 +31,10 @@ public:
     // go on again: a server that hangs (jackd's only).
     void pause();
     void resume();
+    // Stops the server now, as its user does: its clients find it gone. (Not killed: a JACK
+    // server that ends without leaving keeps its place in the machine's list of servers, which
+    // holds only a few.)
+    void terminate();
 
 private:
     QString m_name;

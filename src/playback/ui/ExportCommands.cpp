@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressIntervalMs = 50;
+constexpr qint64 kRenderFramesPerSecond = 44100; // OfflineRenderResult::frames' unit
 
 QString extensionOf(ExportCommands::Kind kind) {
     switch (kind) {
@@ -94,6 +95,33 @@ QString askWithFileDialog(QWidget* parent, ExportCommands::Kind kind, const QStr
         return {};
     }
     return dialog.selectedFiles().constFirst();
+}
+
+// What a kind of export writes: a "MIDI", "MusicXML" or "sound" file.
+QString fileKind(ExportCommands::Kind kind) {
+    switch (kind) {
+    case ExportCommands::Kind::Midi:
+        return QStringLiteral("MIDI");
+    case ExportCommands::Kind::MusicXml:
+        return QStringLiteral("MusicXML");
+    case ExportCommands::Kind::Wave:
+        break;
+    }
+    return QStringLiteral("sound");
+}
+
+// The playing length of the messages: up to the last one.
+qint64 playingMs(const PlayedMessages& messages) {
+    return messages.empty() ? 0 : messages.back().timeMs;
+}
+
+// "0:07.3": minutes and seconds to a tenth.
+QString lengthText(qint64 ms) {
+    const qint64 tenths = (std::max<qint64>(ms, 0) + 50) / 100;
+    return QStringLiteral("%1:%2.%3")
+        .arg(tenths / 600)
+        .arg(tenths / 10 % 60, 2, 10, QLatin1Char('0'))
+        .arg(tenths % 10);
 }
 
 } // namespace
@@ -176,6 +204,7 @@ bool ExportCommands::exportMidi(const QString& target) {
         tellFailure(Kind::Midi, target, written.error);
         return false;
     }
+    tellDone(Kind::Midi, target, playingMs(performance.played.messages));
     tellRemarks(performance.remarks);
     return true;
 }
@@ -191,6 +220,7 @@ bool ExportCommands::exportMusicXml(const QString& target) {
         tellFailure(Kind::MusicXml, target, written.error);
         return false;
     }
+    tellDone(Kind::MusicXml, target, playingMs(performance.played.messages));
     tellRemarks(performance.remarks);
     return true;
 }
@@ -243,20 +273,37 @@ bool ExportCommands::renderWave(const QString& target) {
     m_busy = false;
 
     if (result.cancelled) {
+        report(QStringLiteral("Rendering cancelled: %1 was not written.")
+                   .arg(QDir::toNativeSeparators(target)));
         return false;
     }
     if (!result.ok) {
         tellFailure(Kind::Wave, target, result.error);
         return false;
     }
+    tellDone(Kind::Wave, target, result.frames * 1000 / kRenderFramesPerSecond);
     tellRemarks(performance.remarks);
     return true;
 }
 
+void ExportCommands::report(const QString& text) const {
+    if (m_setup.report) {
+        m_setup.report(text);
+    }
+}
+
+void ExportCommands::tellDone(Kind kind, const QString& target, qint64 lengthMs) {
+    const QString what = fileKind(kind);
+    report(QStringLiteral("%1 file written: %2, %3 long.")
+               .arg(what.left(1).toUpper() + what.mid(1), QDir::toNativeSeparators(target),
+                    lengthText(lengthMs)));
+}
+
 void ExportCommands::tellFailure(Kind kind, const QString& target, const QString& reason) {
-    const QString what = kind == Kind::Midi       ? QStringLiteral("MIDI")
-                         : kind == Kind::MusicXml ? QStringLiteral("MusicXML")
-                                                  : QStringLiteral("sound");
+    const QString what = fileKind(kind);
+    report(
+        QStringLiteral("%1 file not written: %2: %3.")
+            .arg(what.left(1).toUpper() + what.mid(1), QDir::toNativeSeparators(target), reason));
     m_prompt->tell(QStringLiteral("The %1 file \"%2\" could not be written: %3.\n"
                                   "Nothing was written; a file of that name is unchanged.")
                        .arg(what, QDir::toNativeSeparators(target), reason),

@@ -40,6 +40,9 @@ public:
         // its folder and its name with the new extension.
         std::function<QString()> scoreFile;
         TargetChooser chooseTarget; // a save-file dialog when empty
+        // The message panel: told where a written file went and how long it plays, or why
+        // nothing was written.
+        std::function<void(const QString&)> report;
     };
 
     // prompt shows the messages (standard message boxes over the window when null).
@@ -65,6 +68,8 @@ private:
     void run(Kind kind);
     QString chooseTarget(Kind kind) const;
     void tellFailure(Kind kind, const QString& target, const QString& reason);
+    void tellDone(Kind kind, const QString& target, qint64 lengthMs);
+    void report(const QString& text) const;
     void tellRemarks(const QStringList& remarks);
 
     Setup m_setup;

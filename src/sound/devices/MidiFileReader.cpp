@@ -13,6 +13,8 @@ namespace {
 
 constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 constexpr double DefaultTempo = 500000.0; // microseconds per quarter note
+// No file time beyond this many seconds (a day): a damaged delta time cannot overflow the frames.
+constexpr double MaxSeconds = 24.0 * 3600.0;
 
 struct RawEvent {
     qint64 tick = 0;
@@ -29,6 +31,7 @@ public:
           m_end(end) {}
 
     bool atEnd() const { return m_at >= m_end; }
+    qint64 at() const { return m_at; }
     bool byte(quint32* value) {
         if (m_at >= m_end)
             return false;
@@ -68,68 +71,102 @@ quint32 be(const QByteArray& b, qint64 at, int size) {
     return v;
 }
 
-// Reads one track's events; false on damage.
-bool readTrack(const QByteArray& bytes, qint64 begin, qint64 end, int track, qint64 startTick,
-               std::vector<RawEvent>* events, qint64* endTick) {
+// Whether a chunk header (four letters, digits or spaces, then the length) starts at `at`.
+bool isChunkAt(const QByteArray& bytes, qint64 at) {
+    if (at < 0 || at + 8 > bytes.size())
+        return false;
+    for (qint64 i = at; i < at + 4; ++i) {
+        const char c = bytes[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == ' '))
+            return false;
+    }
+    return true;
+}
+
+bool isTrackAt(const QByteArray& bytes, qint64 at) {
+    return isChunkAt(bytes, at) && bytes.mid(at, 4) == "MTrk";
+}
+
+struct Track {
+    std::vector<RawEvent> events;
+    qint64 endTick = 0; // the End of Track's tick, or the last whole event's
+    qint64 stop = 0;    // the byte after the End of Track, or after the last whole event
+    bool ended = false; // an End of Track was read
+};
+
+// Reads one track's events from `begin` until its End of Track, `end` or the first damage; what
+// came before the damage is kept. Each event is taken only once it has been read whole.
+Track readTrack(const QByteArray& bytes, qint64 begin, qint64 end, int track, qint64 startTick) {
+    Track out;
     Reader r(bytes, begin, end);
     qint64 tick = startTick;
     quint32 running = 0;
     qint64 index = 0;
+    out.endTick = startTick;
+    out.stop = begin;
+    const auto take = [&](bool tempo, quint32 value) {
+        out.events.push_back({tick, track, index++, tempo, value});
+    };
+    const auto whole = [&] {
+        out.endTick = tick;
+        out.stop = r.at();
+    };
     while (!r.atEnd()) {
         quint32 delta = 0;
         quint32 status = 0;
         if (!r.variable(&delta) || !r.byte(&status))
-            return false;
+            return out;
         tick += delta;
         if (status == 0xFF) {
             quint32 type = 0;
             quint32 length = 0;
             if (!r.byte(&type) || !r.variable(&length))
-                return false;
+                return out;
             const unsigned char* data = r.here();
             if (!r.skip(length))
-                return false;
-            if (type == 0x51) {
-                if (length != 3)
-                    return false;
+                return out;
+            if (type == 0x51 && length == 3) {
                 const quint32 tempo = (quint32{data[0]} << 16) | (quint32{data[1]} << 8) | data[2];
-                if (tempo == 0)
-                    return false;
-                events->push_back({tick, track, index++, true, tempo});
-            } else if (type == 0x2F) {
-                break;
+                if (tempo != 0)
+                    take(true, tempo);
+            }
+            whole();
+            if (type == 0x2F) {
+                out.ended = true;
+                return out;
             }
             continue;
         }
         if (status == 0xF0 || status == 0xF7) {
             quint32 length = 0;
             if (!r.variable(&length) || !r.skip(length))
-                return false;
-            running = 0;
+                return out;
+            whole();
             continue;
         }
         quint32 data1 = 0;
         if (status < 0x80) {
             if (running == 0)
-                return false;
+                return out; // data without a status: the track is broken here
             data1 = status;
             status = running;
         } else if (status >= 0xF0) {
-            return false; // system common messages do not belong in a file
+            return out; // system common and real-time messages do not belong in a file
         } else if (!r.byte(&data1)) {
-            return false;
+            return out;
         }
-        running = status;
         quint32 data2 = 0;
         const quint32 kind = status & 0xF0;
         if (kind != 0xC0 && kind != 0xD0 && !r.byte(&data2))
-            return false;
+            return out;
         if (data1 > 0x7F || data2 > 0x7F)
-            return false;
-        events->push_back({tick, track, index++, false, status | (data1 << 8) | (data2 << 16)});
+            return out;
+        running = status;
+        take(false, status | (data1 << 8) | (data2 << 16));
+        whole();
     }
-    *endTick = tick;
-    return true;
+    return out;
 }
 
 } // namespace
@@ -160,22 +197,26 @@ MidiFileResult ParseMidiFile(const QByteArray& bytes) {
     qint64 at = 8 + headerLength;
     quint32 tracksRead = 0;
     qint64 lastTick = 0;
-    while (tracksRead < trackCount) {
-        if (at + 8 > size)
-            return out; // cut short before all tracks
-        const quint32 length = be(bytes, at + 4, 4);
-        if (length > static_cast<quint64>(size - at - 8))
-            return out;
-        if (bytes.mid(at, 4) == "MTrk") {
-            qint64 endTick = 0;
-            const qint64 startTick = format == 2 ? lastTick : 0;
-            if (!readTrack(bytes, at + 8, at + 8 + length, static_cast<int>(tracksRead), startTick,
-                           &events, &endTick))
-                return out;
-            lastTick = std::max(lastTick, endTick);
-            ++tracksRead;
+    while (tracksRead < trackCount && isChunkAt(bytes, at)) {
+        const qint64 statedEnd = at + 8 + be(bytes, at + 4, 4);
+        if (!isTrackAt(bytes, at)) {
+            at = statedEnd; // a chunk of another kind
+            continue;
         }
-        at += 8 + length;
+        const int index = static_cast<int>(tracksRead);
+        const qint64 startTick = format == 2 ? lastTick : 0;
+        Track track = readTrack(bytes, at + 8, std::min(statedEnd, size), index, startTick);
+        // No End of Track within the stated length, and no chunk where it says the next begins:
+        // the length is too short, so the track is read on to its End of Track.
+        if (!track.ended && statedEnd < size && !isChunkAt(bytes, statedEnd))
+            track = readTrack(bytes, at + 8, size, index, startTick);
+        events.insert(events.end(), track.events.begin(), track.events.end());
+        lastTick = std::max(lastTick, track.endTick);
+        ++tracksRead;
+        // A stated length too long runs into the next track: that begins after the End of Track.
+        at = statedEnd;
+        if (track.ended && !isTrackAt(bytes, at) && isTrackAt(bytes, track.stop))
+            at = track.stop;
     }
     std::stable_sort(events.begin(), events.end(), [](const RawEvent& a, const RawEvent& b) {
         if (a.tick != b.tick)
@@ -192,6 +233,7 @@ MidiFileResult ParseMidiFile(const QByteArray& bytes) {
     auto advance = [&](qint64 to) {
         const double ticks = static_cast<double>(to - tick);
         seconds += ticksPerSecond > 0 ? ticks / ticksPerSecond : ticks * tempo / 1e6 / quarterTicks;
+        seconds = std::min(seconds, MaxSeconds);
         tick = to;
     };
     auto frameNow = [&] {

@@ -133,7 +133,12 @@ void SequencerDevice::mixInto(float*, int frames, qint64 startFrame) {
         return;
     const qint64 origin = m_origin.load(std::memory_order_relaxed);
     const qint64 endFrame = m_endFrame.load(std::memory_order_relaxed);
-    const qint64 windowEnd = std::min(startFrame + frames - origin, endFrame);
+    const qint64 blockEnd = startFrame + frames - origin; // file time just past this block
+    // Events on the file's last tick (many files end their last notes there) go out with the
+    // block that reaches the end, before the position can report it; a range that ends earlier
+    // leaves out what lies on its end.
+    const bool lastTick = endFrame == sequence->lengthFrames && blockEnd >= endFrame;
+    const qint64 windowEnd = lastTick ? endFrame + 1 : std::min(blockEnd, endFrame);
     std::size_t cursor = m_cursor.load(std::memory_order_relaxed);
     const auto& events = sequence->events;
     while (cursor < events.size() && events[cursor].frame < windowEnd) {

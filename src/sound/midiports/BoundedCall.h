@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,11 @@ namespace orvante {
 // own and waits for it at most `limit`. A call that finishes in time gives its result; one that
 // does not is left to finish on its own thread and its result, whenever it comes, goes to `late`
 // there (so that what it opened is closed again), or is simply destroyed.
+//
+// A server that has ended leaves the sockets and pipes to it broken, and a client library that
+// writes to one raises SIGPIPE, which would end the program. The thread blocks that signal (and
+// so do the threads the library starts from it), so such a write only fails and the call reports
+// the server gone.
 template <typename T>
 std::optional<T> CallWithin(std::chrono::milliseconds limit, std::function<T()> work,
                             std::function<void(T&&)> late = {}) {
@@ -25,6 +31,10 @@ std::optional<T> CallWithin(std::chrono::milliseconds limit, std::function<T()> 
     };
     auto shared = std::make_shared<Shared>();
     std::thread([shared, work = std::move(work), late = std::move(late)]() mutable {
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
         T value = work();
         std::unique_lock lock(shared->mutex);
         if (shared->abandoned) {

@@ -5,6 +5,7 @@
 #include "sound/midiports/JackMidiOutput.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <utility>
 
 namespace orvante {
@@ -13,6 +14,7 @@ struct ExternalMidiPorts::OpenPort {
     QString name;
     std::unique_ptr<AlsaSequencerOutput> sequencer;
     std::unique_ptr<JackMidiOutput> jack;
+    bool sendFailed = false; // the sequencer refused a message: its port is gone
 };
 
 namespace {
@@ -55,12 +57,16 @@ QList<ExternalMidiPorts::Entry> ExternalMidiPorts::scan(const QString& sequencer
     return entries;
 }
 
+std::optional<QList<ExternalMidiPorts::Entry>> ExternalMidiPorts::scanBounded() {
+    const QString device = m_sequencerDevice;
+    return callCounted<QList<Entry>>(
+        m_limits.list, [device] { return scan(device); }, m_hanging);
+}
+
 void ExternalMidiPorts::refresh() {
     if (serverHanging())
         return; // asking again would only leave one more call hanging
-    const QString device = m_sequencerDevice;
-    if (auto entries = callCounted<QList<Entry>>(
-            m_limits.list, [device] { return scan(device); }, m_hanging))
+    if (auto entries = scanBounded())
         m_entries = std::move(*entries);
 }
 
@@ -69,6 +75,39 @@ QStringList ExternalMidiPorts::names() const {
     for (const Entry& entry : m_entries)
         list.append(entry.name);
     return list;
+}
+
+MidiResult ExternalMidiPorts::openBounded(const Entry& entry, std::shared_ptr<OpenPort>* opened) {
+    using Opened = std::pair<std::shared_ptr<OpenPort>, MidiResult>;
+    const auto result = callCounted<Opened>(
+        m_limits.open,
+        [entry] {
+            auto port = std::make_shared<OpenPort>();
+            port->name = entry.name;
+            MidiResult code = MidiError::Ok;
+            if (entry.kind == Kind::Jack)
+                port->jack = JackMidiOutput::open(entry.name, &code);
+            else
+                port->sequencer = AlsaSequencerOutput::open(entry.name, &code);
+            return Opened(std::move(port), code);
+        },
+        m_hanging);
+    if (!result)
+        return MidiError::NotResponding;
+    if (result->second == MidiError::Ok)
+        *opened = result->first;
+    return result->second;
+}
+
+void ExternalMidiPorts::closeBounded(std::shared_ptr<OpenPort> port) {
+    // The last reference goes on the closing thread, so a hung server holds that thread only.
+    callCounted<bool>(
+        m_limits.close,
+        [port = std::move(port)]() mutable {
+            port.reset();
+            return true;
+        },
+        m_hanging);
 }
 
 MidiResult ExternalMidiPorts::open(int index, int* slot) {
@@ -80,27 +119,11 @@ MidiResult ExternalMidiPorts::open(int index, int* slot) {
             return MidiError::PortBusy;
     if (serverHanging())
         return MidiError::NotResponding;
-
-    using Opened = std::pair<std::shared_ptr<OpenPort>, MidiResult>;
-    const auto opened = callCounted<Opened>(
-        m_limits.open,
-        [entry] {
-            auto port = std::make_shared<OpenPort>();
-            port->name = entry.name;
-            MidiResult result = MidiError::Ok;
-            if (entry.kind == Kind::Jack)
-                port->jack = JackMidiOutput::open(entry.name, &result);
-            else
-                port->sequencer = AlsaSequencerOutput::open(entry.name, &result);
-            return Opened(std::move(port), result);
-        },
-        m_hanging);
-    if (!opened)
-        return MidiError::NotResponding;
-    if (opened->second != MidiError::Ok)
-        return opened->second;
+    std::shared_ptr<OpenPort> port;
+    if (const MidiResult result = openBounded(entry, &port); result != MidiError::Ok)
+        return result;
     const int id = m_nextSlot++;
-    m_open.emplace(id, opened->first);
+    m_open.emplace(id, std::move(port));
     if (slot)
         *slot = id;
     return MidiError::Ok;
@@ -112,14 +135,45 @@ MidiResult ExternalMidiPorts::close(int slot) {
         return MidiError::InvalidHandle;
     std::shared_ptr<OpenPort> port = std::move(it->second);
     m_open.erase(it);
-    // The last reference goes on the closing thread, so a hung server holds that thread only.
-    callCounted<bool>(
-        m_limits.close,
-        [port = std::move(port)]() mutable {
-            port.reset();
-            return true;
-        },
-        m_hanging);
+    closeBounded(std::move(port));
+    return MidiError::Ok;
+}
+
+bool ExternalMidiPorts::isLost(const OpenPort& port) {
+    return port.jack ? port.jack->lost() : port.sendFailed;
+}
+
+QString ExternalMidiPorts::slotName(int slot) const {
+    const auto it = m_open.find(slot);
+    return it == m_open.end() ? QString() : it->second->name;
+}
+
+bool ExternalMidiPorts::lost(int slot) const {
+    const auto it = m_open.find(slot);
+    return it != m_open.end() && isLost(*it->second);
+}
+
+MidiResult ExternalMidiPorts::reopen(int slot) {
+    const auto it = m_open.find(slot);
+    if (it == m_open.end())
+        return MidiError::InvalidHandle;
+    if (!isLost(*it->second))
+        return MidiError::Ok;
+    if (serverHanging())
+        return MidiError::NotResponding;
+    const std::optional<QList<Entry>> entries = scanBounded();
+    if (!entries)
+        return MidiError::NotResponding;
+    const QString name = it->second->name;
+    const auto entry = std::find_if(entries->begin(), entries->end(),
+                                    [&name](const Entry& e) { return e.name == name; });
+    if (entry == entries->end())
+        return MidiError::PortVanished;
+    std::shared_ptr<OpenPort> port;
+    if (const MidiResult result = openBounded(*entry, &port); result != MidiError::Ok)
+        return result;
+    // The lost output is let go after its successor took its place.
+    closeBounded(std::exchange(it->second, std::move(port)));
     return MidiError::Ok;
 }
 
@@ -133,16 +187,23 @@ MidiResult ExternalMidiPorts::send(int slot, quint32 packed, std::optional<qint6
     const unsigned char message[3] = {status, static_cast<unsigned char>((packed >> 8) & 0x7F),
                                       static_cast<unsigned char>((packed >> 16) & 0x7F)};
     const int size = ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 2 : 3;
-    const OpenPort& port = *it->second;
-    return port.jack ? port.jack->send(message, size, atFrame)
-                     : port.sequencer->send(message, size, atFrame);
+    OpenPort& port = *it->second;
+    if (port.jack)
+        return port.jack->send(message, size, atFrame);
+    const MidiResult result = port.sequencer->send(message, size, atFrame);
+    if (result == MidiError::PortVanished)
+        port.sendFailed = true;
+    return result;
 }
 
 std::optional<qint64> ExternalMidiPorts::clockFrame(int slot) const {
     const auto it = m_open.find(slot);
     if (it == m_open.end())
         return std::nullopt;
-    return it->second->jack ? it->second->jack->clockFrame() : AlsaSequencerOutput::clockFrame();
+    const OpenPort& port = *it->second;
+    if (isLost(port))
+        return std::nullopt; // a server that ended keeps no clock
+    return port.jack ? port.jack->clockFrame() : AlsaSequencerOutput::clockFrame();
 }
 
 } // namespace orvante

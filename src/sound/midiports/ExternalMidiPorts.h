@@ -42,8 +42,17 @@ public:
     MidiResult open(int index, int* slot);
     MidiResult close(int slot);
     MidiResult send(int slot, quint32 packed, std::optional<qint64> atFrame);
-    // The clock that times the slot's messages, in engine frames.
+    // The clock that times the slot's messages, in engine frames; none once the port is lost.
     std::optional<qint64> clockFrame(int slot) const;
+    // Whether the slot's port stopped taking messages: the receiving program or its server went
+    // away.
+    bool lost(int slot) const;
+    // Opens a lost slot's port again by its name when the system has that port again (a
+    // receiving program or server that was restarted); the slot then sends to it. Ok when the
+    // slot takes messages now; the list names() reads stays as it was.
+    MidiResult reopen(int slot);
+    // The name of the slot's port ("" for no open slot).
+    QString slotName(int slot) const;
 
     // True while a call that came too late is still waiting for its server.
     bool serverHanging() const { return m_hanging->load() > 0; }
@@ -57,6 +66,13 @@ private:
     struct OpenPort;
 
     static QList<Entry> scan(const QString& sequencerDevice);
+    // scan() within the list's time limit; nullopt when the servers did not answer in time.
+    std::optional<QList<Entry>> scanBounded();
+    // Opens the entry's port within the open's time limit.
+    MidiResult openBounded(const Entry& entry, std::shared_ptr<OpenPort>* opened);
+    // Lets the port go on a thread of its own, waiting for it a bounded time.
+    void closeBounded(std::shared_ptr<OpenPort> port);
+    static bool isLost(const OpenPort& port);
 
     QString m_sequencerDevice;
     Limits m_limits;

@@ -87,6 +87,20 @@ MidiResult SoundMidiPort::shortMessage(MidiHandle handle, quint32 packed,
     return MidiError::Ok;
 }
 
+MidiResult SoundMidiPort::reopenLost(MidiHandle handle, QString* back) {
+    const std::lock_guard lock(m_lock);
+    const auto it = m_open.find(handle);
+    if (it == m_open.end())
+        return MidiError::InvalidHandle;
+    const Target target = it->second;
+    if (target.builtIn || !m_external.lost(target.slot))
+        return MidiError::Ok;
+    const MidiResult result = m_external.reopen(target.slot);
+    if (result == MidiError::Ok && back)
+        *back = m_external.slotName(target.slot);
+    return result;
+}
+
 int SoundMidiPort::frameGrid() const {
     const std::lock_guard lock(m_lock);
     return m_clockTarget.builtIn ? SynthSource::BlockFrames : 1;

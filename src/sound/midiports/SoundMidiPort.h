@@ -25,6 +25,7 @@ public:
     MidiResult close(MidiHandle handle) override;
     MidiResult shortMessage(MidiHandle handle, quint32 packed,
                             std::optional<qint64> atFrame = std::nullopt) override;
+    MidiResult reopenLost(MidiHandle handle, QString* back) override;
     std::optional<qint64> clockFrame() const override;
     int frameGrid() const override;
 

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace orvante {
 
@@ -23,8 +25,21 @@ namespace L = VoicePanelLayout;
 
 namespace {
 
-// The instrument names' design size; a long name is set smaller, on two lines where there is room.
+// The instrument names' design size; a long name is set smaller, down to a size still easily
+// read, and on two lines where one does not hold it.
 constexpr double kNamePointSize = 6.75;
+
+QFont nameFont() {
+    return staffSmallFont(kNamePointSize);
+}
+
+// The height two lines of a name take at the smallest size a name is set in.
+int twoLineHeight() {
+    QFont smallest = nameFont();
+    smallest.setStretch(QFont::Condensed);
+    smallest.setPixelSize(kFittedTextMinimumPixelSize);
+    return static_cast<int>(std::ceil(2 * QFontMetricsF(smallest).lineSpacing()));
+}
 
 std::size_t at(int voice) {
     return static_cast<std::size_t>(voice - 1);
@@ -127,8 +142,11 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
         auto* name = new QLabel(panel);
         name->setObjectName(QStringLiteral("Label1"));
         name->setProperty("index", v);
-        name->setGeometry(rectOf(L::kInstrumentName[at(v)]));
-        SetFittedText(*name, document.instrumentLabel(v), staffSmallFont(kNamePointSize));
+        m_namePlaces[at(v)] = rectOf(L::kInstrumentName[at(v)]);
+        m_twoLinePlaces[at(v)] = m_namePlaces[at(v)];
+        m_twoLinePlaces[at(v)].setHeight(std::max(m_namePlaces[at(v)].height(), twoLineHeight()));
+        name->setGeometry(m_namePlaces[at(v)]);
+        name->setText(document.instrumentLabel(v));
         QPalette namePalette = name->palette();
         namePalette.setColor(QPalette::WindowText, Qt::white);
         name->setPalette(namePalette);
@@ -145,8 +163,8 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
     }
     connect(&document, &ScoreDocument::instrumentLabelChanged, this,
             [this](int voice, const QString& text) {
-                if (QLabel* label = instrumentName(voice)) {
-                    SetFittedText(*label, text, staffSmallFont(kNamePointSize));
+                if (Score::hasVoice(voice)) {
+                    showInstrumentName(voice, text);
                 }
             });
     connect(&document, &ScoreDocument::voiceOnChanged, this, [this](int voice, bool on) {
@@ -165,7 +183,10 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
         labelPalette.setColor(QPalette::WindowText, colourOfBgr(L::kCheckText));
         label->setPalette(labelPalette);
         label->adjustSize();
-        label->move(twipsPoint(L::kOctaveLabel[i].left, L::kOctaveLabel[i].top));
+        // Under the place a two-line instrument name takes.
+        const QPoint designed = twipsPoint(L::kOctaveLabel[i].left, L::kOctaveLabel[i].top);
+        const QRect name = m_twoLinePlaces[at(L::kOctaveLabelVoice[i])];
+        label->move(designed.x(), std::max(designed.y(), name.bottom() + 1));
         // Voice 4's first label would print over the instrument name; its twin below the name
         // carries the words.
         label->setVisible(i != 3);
@@ -173,13 +194,12 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
             covers[at(L::kOctaveLabelVoice[i])].append(label->geometry());
         }
     }
-    // The octave box, and voice 4's "Set Octave", lie over edges of the instrument name's label:
-    // the name keeps to the part they leave uncovered.
+    // The octave box lies over an edge of the instrument name's label: the name keeps to the
+    // part it leaves uncovered.
     for (int v = 1; v <= 4; ++v) {
-        QLabel* name = m_names[at(v)];
         covers[at(v)].append(m_octaves[at(v)]->geometry());
-        name->setContentsMargins(uncoveredMargins(name->geometry(), covers[at(v)]));
-        SetFittedText(*name, name->text(), staffSmallFont(kNamePointSize));
+        m_nameCovers[at(v)] = covers[at(v)];
+        showInstrumentName(v, m_names[at(v)]->text());
     }
     // Tab order: per voice its on/off box, instrument and octave.
     QWidget* previous = nullptr;
@@ -193,6 +213,20 @@ VoicePanel::VoicePanel(ScoreDocument& document, QWidget* panel)
             previous = w;
         }
     }
+}
+
+void VoicePanel::showInstrumentName(int voice, const QString& text) {
+    QLabel* name = m_names[at(voice)];
+    const QFont design = nameFont();
+    for (const QRect& place : {m_namePlaces[at(voice)], m_twoLinePlaces[at(voice)]}) {
+        name->setGeometry(place);
+        name->setContentsMargins(uncoveredMargins(place, m_nameCovers[at(voice)]));
+        const QSize room = name->contentsRect().size();
+        if (TextFits(text, FittedFont(text, design, room), room)) {
+            break;
+        }
+    }
+    SetFittedText(*name, text, design);
 }
 
 QWidget* VoicePanel::backdrop(int voice) const {

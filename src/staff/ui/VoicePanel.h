@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 #include <array>
 
@@ -32,6 +34,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The voice's instrument name in its label: in the label's place when it fits there at a
+    // readable size, else on two lines in the taller place below it.
+    void showInstrumentName(int voice, const QString& text);
+
     ScoreDocument& m_document;
     QWidget* m_panel;
     std::array<QWidget*, 4> m_backdrops{};
@@ -39,6 +45,10 @@ private:
     std::array<BoxTextEdit*, 4> m_instruments{};
     std::array<QLabel*, 4> m_names{};
     std::array<BoxTextEdit*, 4> m_octaves{};
+    // Per voice: the name label's place, its place for two lines, and what lies over them.
+    std::array<QRect, 4> m_namePlaces{};
+    std::array<QRect, 4> m_twoLinePlaces{};
+    std::array<QList<QRect>, 4> m_nameCovers{};
 };
 
 } // namespace orvante

@@ -473,7 +473,8 @@ const Case kCases[] = {
     {"MidiCutInHeader", Kind::Midi, Damage::CutAt, 9, Outcome::Silent},
     {"MidiHeaderOnly", Kind::Midi, Damage::CutAt, 14, Outcome::Silent},
     {"MidiCutInTrack", Kind::Midi, Damage::CutAt, 22 + 12, Outcome::Silent},
-    {"MidiTrackLengthFlipped", Kind::Midi, Damage::FlipAt, 18, Outcome::Silent},
+    // A track length running past the end of the file: the track is read to its End of Track.
+    {"MidiTrackLengthFlipped", Kind::Midi, Damage::FlipAt, 18, Outcome::Plays},
     // Disc images.
     {"DiscIntact", Kind::Disc, Damage::None, 0, Outcome::Plays},
     {"DiscCueEmpty", Kind::Disc, Damage::Empty, 0, Outcome::Silent},

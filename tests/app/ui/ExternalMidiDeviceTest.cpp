@@ -81,6 +81,7 @@ protected:
         deviceList().hidePopup();
         const int row = deviceList().findText(name);
         ASSERT_GE(row, 0) << name.toStdString();
+        deviceList().setCurrentIndex(row);
         emit deviceList().activated(row);
     }
     void trigger(const char* action) { program->window().action(QLatin1String(action))->trigger(); }
@@ -260,6 +261,85 @@ TEST_F(ExternalMidiDeviceTest, DeviceKilledMidPlaybackGivesTheMessageAndTheProgr
         EstimatePitch(sound44k, AudioEngine::SampleRate, 4410, 8192);
     ASSERT_TRUE(pitch.has_value());
     EXPECT_NEAR(*pitch, 261.6, 4.0);
+}
+
+// A receiver that left and came back under the same name is played to again: Play tries the
+// chosen port again, says it is back and plays, while the list still shows it chosen.
+TEST_F(ExternalMidiDeviceTest, RestartedReceiverIsFoundAgainByPlay) {
+    choose(QStringLiteral("receiver:in"));
+    trigger("mnuPlayNoteC4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver->events().empty(); }, 5000));
+    receiver->vanish();
+    // The port is noticed gone by the next message that fails.
+    const QString gone = sound->midiPort().errorText(MidiError::PortVanished);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            trigger("mnuPlayNoteC4");
+            return messagePanel().text() == gone;
+        },
+        5000));
+    trigger("mnuPlayScore"); // still gone: said again, and the player plays on regardless
+    EXPECT_EQ(messagePanel().text(), gone);
+    trigger("mnuStop");
+
+    receiver = std::make_unique<JackMidiReceiver>();
+    ASSERT_TRUE(receiver->isOpen());
+    trigger("mnuPlayScore");
+    EXPECT_EQ(messagePanel().text(), QStringLiteral("The MIDI output port is back: receiver:in."));
+    EXPECT_EQ(deviceList().currentText(), QStringLiteral("receiver:in"));
+    const auto noteOns = [&] {
+        std::size_t count = 0;
+        for (const JackMidiReceiver::Event& event : receiver->events())
+            count += (event.packed() & 0xF0) == 0x90 && (event.packed() >> 16) != 0;
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noteOns() >= 3; }, 5000))
+        << "the receiver that came back got " << receiver->events().size() << " messages";
+    trigger("mnuStop");
+    EXPECT_EQ(messagePanel().text(), QStringLiteral("The MIDI output port is back: receiver:in."));
+}
+
+// The JACK server stops while its port is chosen; choosing another device then, Play, Stop and
+// Play Note C4 all work (choosing once ended the program with SIGPIPE).
+TEST_F(ExternalMidiDeviceTest, JackServerStopsThenAnotherDeviceIsChosenAndEverythingGoesOn) {
+    receiver.reset(); // this process's own client leaves while the server is there
+    QProcess device;  // the receiving client; killed by its destructor on every path
+    device.start(QStringLiteral(MIDI_RECEIVER), {QStringLiteral("device")});
+    ASSERT_TRUE(device.waitForReadyRead(10000));
+    choose(QStringLiteral("device:in"));
+    trigger("mnuPlayNoteC4");
+    QByteArray received;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            received += device.readAllStandardOutput();
+            return received.contains("event 90 3c 7f");
+        },
+        5000))
+        << received.toStdString();
+
+    server.terminate();
+    choose(QStringLiteral("Built-in synthesizer"));
+    ASSERT_NE(program->window().midiOut().midiOutHandle(), 0u);
+    EXPECT_EQ(listedDevices(), (QStringList{QStringLiteral("MIDI Mapper (built-in synthesizer)"),
+                                            QStringLiteral("Built-in synthesizer")}));
+
+    trigger("mnuPlayScore");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player().playPosition() >= 5; }, 5000));
+    const std::vector<float> playing =
+        ChannelOf(sound->engine().renderFrames(AudioEngine::SampleRate / 2));
+    EXPECT_GT(Rms(playing), 0.005) << "Play was not heard";
+    trigger("mnuStop");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player().timerEnabled(); }, 5000));
+    sound->engine().renderFrames(AudioEngine::SampleRate); // what Play queued, and its tails
+
+    trigger("mnuPlayNoteC4");
+    const std::vector<float> c4 =
+        ChannelOf(sound->engine().renderFrames(AudioEngine::SampleRate / 2));
+    const std::optional<double> pitch = EstimatePitch(c4, AudioEngine::SampleRate, 4410, 8192);
+    ASSERT_TRUE(pitch.has_value());
+    EXPECT_NEAR(*pitch, 261.6, 4.0);
+    device.kill();
+    device.waitForFinished(5000);
 }
 
 } // namespace

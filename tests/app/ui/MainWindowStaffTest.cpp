@@ -16,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -114,6 +116,58 @@ TEST_F(MainWindowStaffTest, SwitchesOfTheControlPanelSteerTheMouse) {
     EXPECT_FALSE(staves().beatStrip(1)->isEnabled());
     panel.optUnlock()->setChecked(true);
     EXPECT_TRUE(staves().beatStrip(1)->isEnabled());
+}
+
+// Where the red letters of a label are: the columns and rows of its ink.
+QRect redInk(const QImage& image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 120 && c.blue() < 120) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return ink;
+}
+
+// A three-digit pitch ("103" at octave 6) shows whole in the note-name box, none of it cut by
+// the box's edges, at a size still easily read.
+TEST_F(MainWindowStaffTest, NoteNameBoxShowsThreeDigitPitchesWhole) {
+    window.show();
+    QLabel* label8 = window.controlPanel().noteNameBox();
+    doc().OctSet(1).setText(QStringLiteral("6"));
+    StaffView* view = staves().staffView(1);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->noteAreaRect(1).center().x(), 6));
+    ASSERT_EQ(doc().score().pitch(1, 1), 103);
+    ASSERT_EQ(label8->text(), QStringLiteral("G  103"));
+    const auto expectWhole = [label8](const QString& text) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(label8->text(), text);
+        EXPECT_GE(QFontInfo(label8->font()).pixelSize(), 8);
+        const QRect ink = redInk(label8->grab().toImage());
+        ASSERT_FALSE(ink.isEmpty());
+        const QRect inside = label8->contentsRect();
+        EXPECT_TRUE(inside.contains(ink)) << "ink " << ink.left() << ".." << ink.right() << " in "
+                                          << inside.left() << ".." << inside.right();
+        // As wide and tall as the same text drawn with room to spare (a pixel either way where
+        // the letters' edges fall between pixels).
+        QLabel alone(text);
+        alone.setFont(label8->font());
+        alone.setStyleSheet(label8->styleSheet());
+        alone.setFixedSize(200, 60);
+        alone.setAlignment(Qt::AlignCenter);
+        const QRect whole = redInk(alone.grab().toImage());
+        EXPECT_NEAR(ink.width(), whole.width(), 1);
+        EXPECT_NEAR(ink.height(), whole.height(), 1);
+    };
+    expectWhole(QStringLiteral("G  103")); // as the press wrote it
+    for (const QString& text :
+         {QStringLiteral("F+ 127"), QStringLiteral("D- 100"), QStringLiteral("E- 63")}) {
+        window.controlPanel().showNoteName(text);
+        expectWhole(text);
+    }
 }
 
 TEST_F(MainWindowStaffTest, NotesInAllFourVoices) {

@@ -1,11 +1,16 @@
 #include "app/ControlPanel.h"
 #include "app/MainWindow.h"
 #include "app/ProgramWindow.h"
+#include "files/ScoreFile.h"
+#include "files/ui/FileCommands.h"
+#include "files/ui/FileDialogController.h"
+#include "files/ui/OpenDialog.h"
 #include "look/Artwork.h"
 #include "media/MediaPlayer.h"
 #include "playback/ScorePlayer.h"
 #include "recording/ui/RecordWindow.h"
 #include "recording/ui/RecordWindowLauncher.h"
+#include "score/ScoreDocument.h"
 #include "support/FakeMediaControl.h"
 #include "support/FileFlowFakes.h"
 #include "support/MouseEvents.h"
@@ -16,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -92,11 +98,13 @@ TEST_F(ProgramRecordingTest, DefaultNameComesFromTheBoxsOwnText) {
         QString expected;
     };
     // Short texts would resolve to long paths in the current folder; the box's text decides.
+    // The folder of a name in capitals is the one on disk; a folder nothing matches stays.
     const Case cases[] = {
         {QStringLiteral("x"), m_user.path() + QStringLiteral("/ORVANTE.WAV")},
         {QStringLiteral(" ab "), m_user.path() + QStringLiteral("/ORVANTE.WAV")},
-        {folder.toUpper() + QStringLiteral("/TUNE.SNG"),
-         folder.toUpper() + QStringLiteral("/TUNE.WAV")},
+        {folder.toUpper() + QStringLiteral("/TUNE.SNG"), folder + QStringLiteral("/TUNE.WAV")},
+        {folder.toUpper() + QStringLiteral("/NEW/TUNE.SNG"),
+         folder.toUpper() + QStringLiteral("/NEW/TUNE.WAV")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxText.toStdString());
@@ -107,6 +115,48 @@ TEST_F(ProgramRecordingTest, DefaultNameComesFromTheBoxsOwnText) {
         delete record;
     }
 }
+
+// A score opened from a folder with small letters in its name: the box shows the name in
+// capitals, the recording's default lies in the score's real folder, and Start records there.
+class DefaultNameAfterOpenTest : public ProgramRecordingTest,
+                                 public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DefaultNameAfterOpenTest, LiesInTheScoresRealFolder) {
+    const QString folder = QDir(m_user.path()).filePath(QStringLiteral("My Songs"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString score = QDir(folder).filePath(QStringLiteral("mySong.sng"));
+    QFile file(score);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ScoreFileBytes(BuildScoreLines(ScoreDocument())));
+    file.close();
+
+    if (GetParam()) { // the Open dialog, the name typed into its path box
+        program.window().action(QStringLiteral("mnuOpenfile"))->trigger();
+        OpenDialog* dialog = program.files().dialogs().dialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->pathBox()->setText(score);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    } else { // as the command line opens it
+        program.files().openNamedFile(score);
+    }
+    ASSERT_EQ(fileBox()->text(), score.toUpper());
+    ASSERT_TRUE(prompt.told.isEmpty()) << prompt.told.join(QLatin1Char('\n')).toStdString();
+
+    RecordWindow* record = openRecordWindow();
+    ASSERT_NE(record, nullptr);
+    const QString expected = QDir(folder).filePath(QStringLiteral("MYSONG.WAV"));
+    EXPECT_EQ(record->findChild<QLineEdit*>(QStringLiteral("txtFile"))->text(), expected);
+    clickStartStop(record);
+    EXPECT_GE(indexOf(QStringLiteral("record capture overwrite into ") + QuoteMediaName(expected)),
+              0)
+        << media.commands.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompt.told.isEmpty()) << prompt.told.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramRecordingTest, DefaultNameAfterOpenTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& dialog) {
+                             return std::string(dialog.param ? "OpenDialog" : "CommandLine");
+                         });
 
 TEST_F(ProgramRecordingTest, PlayAndRecordChooseTheSourceFromTheBoxAndOpenTheRealFile) {
     // A folder named "wav" shown upper-cased with its slash ends in "AV/": a score. A wave file

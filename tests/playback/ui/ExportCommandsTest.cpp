@@ -59,7 +59,8 @@ protected:
                     [this](ExportCommands::Kind kind, const QString& suggested) {
                         m_asked.append({kind, suggested});
                         return m_answer;
-                    }};
+                    },
+                .report = [this](const QString& text) { m_reported.append(text); }};
     }
     QStringList filesInDir() const {
         return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -76,6 +77,7 @@ protected:
     QString m_scoreFile;
     QString m_answer;
     QList<std::pair<ExportCommands::Kind, QString>> m_asked;
+    QStringList m_reported; // what the message panel was told
     ExportCommands m_commands{setup(), m_document, &m_prompt};
 };
 
@@ -106,6 +108,9 @@ TEST_F(ExportCommandsTest, MenuItemWritesAMidiFileOfWhatPlayPlays) {
     const std::vector<std::pair<qint64, int>> expected{
         {150, kNotes[0]}, {150 + 2 * 602, kNotes[1]}, {150 + 4 * 602, kNotes[2]}};
     EXPECT_EQ(noteOns, expected);
+    // Where it went and how long it plays: to the tick of the selection's last column.
+    EXPECT_EQ(m_reported, QStringList{QStringLiteral("MIDI file written: %1, 0:03.2 long.")
+                                          .arg(QDir::toNativeSeparators(m_answer))});
 
     // Playing it into a file leaves the window's boxes as they were (Play would set X to 34).
     EXPECT_EQ(m_document.LineX().text(), QStringLiteral("0"));
@@ -134,6 +139,11 @@ TEST_F(ExportCommandsTest, RenderedWaveHasTheNotesAtTheirTimesWhileTheWindowKeep
     const auto wav = ReadWav(m_answer);
     ASSERT_TRUE(wav);
     ExpectWavHeaderOf(*wav, RecordingFormats()[15]); // 44.1 kHz, 16 bits, stereo
+    const auto tenths = static_cast<int>(std::lround(static_cast<double>(wav->frames()) / 4410.0));
+    EXPECT_EQ(m_reported, QStringList{QStringLiteral("Sound file written: %1, 0:%2.%3 long.")
+                                          .arg(QDir::toNativeSeparators(m_answer))
+                                          .arg(tenths / 10, 2, 10, QLatin1Char('0'))
+                                          .arg(tenths % 10)});
     const std::vector<float> mono = ChannelOf(wav->samples);
     for (int k = 0; k < 3; ++k) {
         const double expectedMs = 150.0 + 2.0 * k * 602.0;
@@ -172,6 +182,10 @@ TEST_F(ExportCommandsTest, CancelledRenderLeavesNoFileAndTheOldOneAsItWas) {
     EXPECT_FALSE(m_commands.renderWave(path("take.wav")));
     EXPECT_FALSE(m_commands.renderWave(path("new.wav")));
     EXPECT_TRUE(m_prompt.told.isEmpty()) << m_prompt.told.join('\n').toStdString();
+    EXPECT_EQ(m_reported, (QStringList{QStringLiteral("Rendering cancelled: %1 was not written.")
+                                           .arg(QDir::toNativeSeparators(path("take.wav"))),
+                                       QStringLiteral("Rendering cancelled: %1 was not written.")
+                                           .arg(QDir::toNativeSeparators(path("new.wav")))}));
     EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("take.wav")});
     QFile old(path("take.wav"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -195,6 +209,7 @@ TEST_F(ExportCommandsTest, UnwritableTargetGivesAMessageNamingItAndWritesNothing
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         m_prompt.told.clear();
+        m_reported.clear();
         const QString target = path(c.target);
         const bool written = c.kind == ExportCommands::Kind::Midi ? m_commands.exportMidi(target)
                                                                   : m_commands.renderWave(target);
@@ -206,6 +221,15 @@ TEST_F(ExportCommandsTest, UnwritableTargetGivesAMessageNamingItAndWritesNothing
             << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
         EXPECT_EQ(m_prompt.lastIcon, UserPrompt::Icon::Warning);
+        // The message panel says it too, with the reason.
+        ASSERT_EQ(m_reported.size(), 1);
+        EXPECT_TRUE(m_reported[0].startsWith(
+            (c.kind == ExportCommands::Kind::Midi ? QStringLiteral("MIDI")
+                                                  : QStringLiteral("Sound")) +
+            QStringLiteral(" file not written: ") + QDir::toNativeSeparators(target) +
+            QStringLiteral(": ")))
+            << m_reported[0].toStdString();
+        EXPECT_TRUE(m_reported[0].contains(QLatin1String(c.reason))) << m_reported[0].toStdString();
         EXPECT_TRUE(filesInDir().isEmpty()) << filesInDir().join(' ').toStdString();
     }
 }
@@ -247,6 +271,8 @@ TEST_F(ExportCommandsTest, MenuItemWritesTheScoreAsMusicXml) {
     EXPECT_EQ(m_asked[0].first, ExportCommands::Kind::MusicXml);
     EXPECT_EQ(m_asked[0].second, m_answer);
     EXPECT_TRUE(m_prompt.told.isEmpty()) << m_prompt.told.join('\n').toStdString();
+    EXPECT_EQ(m_reported, QStringList{QStringLiteral("MusicXML file written: %1, 0:03.2 long.")
+                                          .arg(QDir::toNativeSeparators(m_answer))});
 
     QFile file(m_answer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -297,7 +323,8 @@ TEST_F(ExportCommandsTest, RenderDialogOffersTheSoundFileKindsAndTheChosenOneNam
                              .renderWav = &render,
                              .startFolder = m_dir.path(),
                              .scoreFile = {},
-                             .chooseTarget = {}},
+                             .chooseTarget = {},
+                             .report = {}},
                             m_document, &m_prompt);
     QStringList filters;
     QString typed;

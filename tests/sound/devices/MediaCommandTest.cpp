@@ -39,8 +39,9 @@ protected:
         builder.message(track, 0, 0x90, 60, 100);
         builder.message(track, 480, 0x80, 60, 0);
         ASSERT_TRUE(builder.write(midi));
+        // Cut in its header: nothing of it can be read (a cut track would play up to the cut).
         badMidi = dir.filePath(QStringLiteral("bad.mid"));
-        writeBytes(badMidi, builder.bytes().left(30));
+        writeBytes(badMidi, builder.bytes().left(12));
         // A file whose name carries command words.
         tricky = dir.filePath(QStringLiteral("x alias midi type cdaudio.wav"));
         QFile::copy(wave, tricky);

@@ -55,20 +55,47 @@ TEST(MidiFileReader, TempoMapRunningStatusAndTimeCodeDivision) {
     EXPECT_EQ(smpte.sequence.events[1].packed, 0x00003C90u);
 }
 
-TEST(MidiFileReader, DamagedFilesAreRefused) {
+// Only a file without a usable header is refused; damage in a track keeps what came before it,
+// as players do (the device then plays that much). Escaped system-exclusive data is skipped.
+TEST(MidiFileReader, HeaderDamageIsRefusedTrackDamageKeepsWhatCameBefore) {
     const QByteArray good = FourNotes().bytes();
-    const QByteArray cases[] = {
-        QByteArray(),
-        QByteArray("RIFF this is no MIDI file"),
-        good.left(10),                                          // header cut short
-        good.left(good.size() - 3),                             // last track cut short
-        QByteArray(good).replace(12, 2, QByteArray("\0\0", 2)), // division 0
-        QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\4\0\x3C\x64\0", 26),     // data, no status
-        QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\4\x8F\x8F\x8F\x8F", 26), // endless delta
-        QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\7\0\xFF\x51\x03\0\0\0", 29), // tempo 0
+    const MidiFileResult whole = ParseMidiFile(good);
+    ASSERT_EQ(whole.result, MciError::Ok);
+    const std::size_t all = whole.sequence.events.size();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        MciResult result;
+        std::size_t events;
     };
-    for (const QByteArray& bytes : cases)
-        EXPECT_EQ(ParseMidiFile(bytes).result, MciError::BadFile) << bytes.toHex().toStdString();
+    const Case cases[] = {
+        {"empty", QByteArray(), MciError::BadFile, 0},
+        {"no MIDI file", QByteArray("RIFF this is no MIDI file"), MciError::BadFile, 0},
+        {"header cut short", good.left(10), MciError::BadFile, 0},
+        {"division 0", QByteArray(good).replace(12, 2, QByteArray("\0\0", 2)), MciError::BadFile,
+         0},
+        {"no track", QByteArray(good).replace(10, 2, QByteArray("\0\0", 2)), MciError::BadFile, 0},
+        {"last track's End of Track cut", good.left(good.size() - 3), MciError::Ok, all},
+        {"last note-off cut", good.left(good.size() - 6), MciError::Ok, all - 1},
+        {"data without a status",
+         QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\4\0\x3C\x64\0", 26), MciError::Ok, 0},
+        {"endless delta time",
+         QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\4\x8F\x8F\x8F\x8F", 26), MciError::Ok, 0},
+        {"a system common message",
+         QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0B\0\x90\x3C\x64\0\xF2\0\0\0\x3C\0", 33),
+         MciError::Ok, 1},
+        {"tempo 0 and an escape",
+         QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x14\0\xFF\x51\x03\0\0\0"
+                    "\0\xF7\x02\xF8\xFA\0\x90\x3C\x64\0\xFF\x2F\0",
+                    42),
+         MciError::Ok, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MidiFileResult read = ParseMidiFile(c.bytes);
+        EXPECT_EQ(read.result, c.result);
+        EXPECT_EQ(read.sequence.events.size(), c.events);
+    }
 }
 
 class SequencerTest : public ::testing::Test {

@@ -228,7 +228,27 @@ TEST_F(VoicePanelTest, InstrumentNamesFitTheirLabelsWhole) {
             const auto [left, right] = std::minmax_element(columns.begin(), columns.end());
             EXPECT_GT(*left, 0) << "voice " << v << ": " << names[p].toStdString();
             EXPECT_LT(*right, image.width() - 1) << "voice " << v << ": " << names[p].toStdString();
-            EXPECT_GE(QFontInfo(label->font()).pixelSize(), 6) << names[p].toStdString();
+            EXPECT_GE(QFontInfo(label->font()).pixelSize(), 8) << names[p].toStdString();
+            // Not cut at the top or bottom either: as many rows of ink as the same text shows
+            // laid out alone in the same width with room to spare.
+            QLabel alone;
+            alone.setPalette(label->palette());
+            alone.setBackgroundRole(QPalette::Window);
+            alone.setAutoFillBackground(true);
+            QPalette blue = alone.palette();
+            blue.setColor(QPalette::Window, panel->palette().color(QPalette::Window));
+            alone.setPalette(blue);
+            alone.setFont(label->font());
+            alone.setWordWrap(true);
+            alone.setAlignment(Qt::AlignCenter);
+            alone.setText(label->text());
+            alone.setFixedSize(label->contentsRect().width(), 100);
+            const auto [aloneColumns, aloneRows] = inkColumnsAndRows(alone.grab().toImage());
+            const auto [aloneTop, aloneBottom] =
+                std::minmax_element(aloneRows.begin(), aloneRows.end());
+            const auto [shownTop, shownBottom] = std::minmax_element(rows.begin(), rows.end());
+            EXPECT_EQ(*shownBottom - *shownTop, *aloneBottom - *aloneTop)
+                << "voice " << v << ": " << names[p].toStdString() << " cut";
             // Nothing lies over the letters: not the octave box, not a "Set Octave" label (an
             // edge touching by a pixel aside).
             const auto [top, bottom] = std::minmax_element(rows.begin(), rows.end());

@@ -1,5 +1,6 @@
 // A JACK client with one MIDI input that runs until it is killed: the external device that
-// goes away in the tests. Prints "ready" once its port is there.
+// goes away in the tests. Prints "ready" once its port is there, then one line for each message
+// it receives: "event" and its bytes in hexadecimal ("event 90 3c 7f").
 #include "support/JackMidiReceiver.h"
 
 #include <cstdio>
@@ -11,6 +12,17 @@ int main(int argc, char** argv) {
         return 1;
     std::puts("ready");
     std::fflush(stdout);
-    for (;;)
-        ::pause();
+    std::size_t printed = 0;
+    for (;;) {
+        const std::vector<orvante::test::JackMidiReceiver::Event> events = receiver.events();
+        for (; printed < events.size(); ++printed) {
+            const auto& event = events[printed];
+            std::printf("event");
+            for (int i = 0; i < event.size; ++i)
+                std::printf(" %02x", event.bytes[static_cast<std::size_t>(i)]);
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+        ::usleep(5000);
+    }
 }
