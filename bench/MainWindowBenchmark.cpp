@@ -8,6 +8,7 @@
 // Goal: the copy makes neither slower by more than 1 ms, also at its worst. The time the copy
 // takes on the window's thread and on its worker is measured alone too. Each case prints the
 // process's resident memory when it ends (run one case per process to compare memory).
+#include "BenchScores.h"
 #include "app/ControlPanel.h"
 #include "app/MainWindow.h"
 #include "app/ProgramWindow.h"
@@ -80,17 +81,7 @@ void fillScore(ScoreDocument& doc) {
     Score& score = doc.score();
     score.AddColumns(kColumns - score.NoteCount());
     doc.NoteMax().setText(QString::number(score.NoteCount()));
-    Score::UpdateBatch batch(score);
-    const QString beats[] = {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("0.5"),
-                             QStringLiteral("12")};
-    for (int c = 1; c <= score.NoteCount(); ++c) {
-        for (int v = 1; v <= Score::kVoices; ++v) {
-            if ((c + v) % 3 != 0) {
-                score.setHeadTop(v, c, PitchGrid::HeadTopOf(1 + (c * v) % 18));
-            }
-        }
-        score.setBeatText(1, c, beats[(c / 7) % 4]);
-    }
+    FillBenchNotes(score);
 }
 
 // The whole program's window over a 100,000-column score, keeping the copy of the unsaved work

@@ -1,4 +1,5 @@
 // Score core at 100,000 columns: growing, loading, lengthening and writing.
+#include "BenchScores.h"
 #include "editing/ScoreLength.h"
 #include "files/ScoreFile.h"
 #include "score/PitchGrid.h"
@@ -26,21 +27,6 @@ void growTo(ScoreDocument& doc, int columns) {
     }
 }
 
-// Notes in every voice, beat values that vary, so every line and box is really written.
-void fillNotes(Score& score) {
-    Score::UpdateBatch batch(score);
-    const QString beats[] = {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("0.5"),
-                             QStringLiteral("12")};
-    for (int c = 1; c <= score.NoteCount(); ++c) {
-        for (int v = 1; v <= Score::kVoices; ++v) {
-            if ((c + v) % 3 != 0) {
-                score.setHeadTop(v, c, PitchGrid::HeadTopOf(1 + (c * v) % 18));
-            }
-        }
-        score.setBeatText(1, c, beats[(c / 7) % 4]);
-    }
-}
-
 std::unique_ptr<ScoreDocument> grownDocument(int columns) {
     auto doc = std::make_unique<ScoreDocument>();
     growTo(*doc, columns);
@@ -50,7 +36,7 @@ std::unique_ptr<ScoreDocument> grownDocument(int columns) {
 QByteArray scoreFileOf(int columns) {
     ScoreDocument doc;
     growTo(doc, columns);
-    fillNotes(doc.score());
+    FillBenchNotes(doc.score());
     return ScoreFileBytes(BuildScoreLines(doc.score(), columns));
 }
 
@@ -67,7 +53,7 @@ void BM_AddColumns999At100k(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = grownDocument(kColumns);
-        fillNotes(doc->score());
+        FillBenchNotes(doc->score());
         doc->LineX().setText(QStringLiteral("999"));
         state.ResumeTiming();
         AddColumns(*doc);
@@ -115,7 +101,7 @@ BENCHMARK(BM_Load100kLineFileFromDisk)->Unit(benchmark::kMillisecond);
 
 void BM_BuildLinesOf100kColumns(benchmark::State& state) {
     auto doc = grownDocument(kColumns);
-    fillNotes(doc->score());
+    FillBenchNotes(doc->score());
     for (auto _ : state) {
         const QStringList lines = BuildScoreLines(doc->score(), kColumns);
         benchmark::DoNotOptimize(lines.size());
@@ -125,7 +111,7 @@ BENCHMARK(BM_BuildLinesOf100kColumns)->Unit(benchmark::kMillisecond);
 
 void BM_BuildAndEncodeFileOf100kColumns(benchmark::State& state) {
     auto doc = grownDocument(kColumns);
-    fillNotes(doc->score());
+    FillBenchNotes(doc->score());
     for (auto _ : state) {
         const QByteArray bytes = ScoreFileBytes(BuildScoreLines(doc->score(), kColumns));
         benchmark::DoNotOptimize(bytes.size());

@@ -163,7 +163,7 @@ std::optional<QRect> DesktopTest::openRecordWindow(const MainWindowPlaces& place
     return record ? m_xdo->geometry(*record) : std::nullopt;
 }
 
-bool DesktopTest::chooseFromMenu(const MainWindowPlaces& places, int menu, int item) {
+bool DesktopTest::openMenuAt(const MainWindowPlaces& places, int menu, int item) {
     if (!m_xdo->click(places.client() + QPoint(8, -places.menuBarHeight() / 2))) {
         return false;
     }
@@ -178,7 +178,11 @@ bool DesktopTest::chooseFromMenu(const MainWindowPlaces& places, int menu, int i
             return false;
         }
     }
-    return m_xdo->key(QStringLiteral("Return"));
+    return true;
+}
+
+bool DesktopTest::chooseFromMenu(const MainWindowPlaces& places, int menu, int item) {
+    return openMenuAt(places, menu, item) && m_xdo->key(QStringLiteral("Return"));
 }
 
 } // namespace orvante::e2e

@@ -62,9 +62,12 @@ protected:
     // The recording window opened by toolbar button 6: its geometry, nullopt when it did not
     // appear.
     std::optional<QRect> openRecordWindow(const MainWindowPlaces& places);
-    // Chooses item `item` (1-based) of menu `menu` of the menu bar (0 File, 1 Play, 2 Record):
-    // a click on the first title opens File, each Right moves on to the next menu with its first
-    // item current, Down to the next item, Return chooses it.
+    // Opens menu `menu` of the menu bar (0 File, 1 Play, 2 Record) with its item `item`
+    // (1-based) current: a click on the first title opens File, each Right moves on to the next
+    // menu with its first item current, Down to the next item. (Without a window manager the
+    // menu bar takes no bare Alt.)
+    bool openMenuAt(const MainWindowPlaces& places, int menu, int item);
+    // The same, and Return chooses the item.
     bool chooseFromMenu(const MainWindowPlaces& places, int menu, int item);
 
     QTemporaryDir m_home;

@@ -128,28 +128,6 @@ protected:
     }
     qsizetype logSize() const { return m_runs.back()->output().size(); }
 
-    // Opens menu `menu` of the menu bar (0 File, 1 Play, 2 Record) with its item `item` (1-based)
-    // current: a click on the menu bar's first title (File) opens its menu, and each Right moves
-    // on to the next menu with its first item current. (Without a window manager the menu bar
-    // takes no bare Alt.)
-    bool openMenuAt(const MainWindowPlaces& places, int menu, int item) {
-        if (!m_xdo->click(places.client() + QPoint(8, -places.menuBarHeight() / 2))) {
-            return false;
-        }
-        QThread::msleep(300);
-        for (int i = 0; i < menu; ++i) {
-            if (!m_xdo->key(QStringLiteral("Right"))) {
-                return false;
-            }
-        }
-        for (int i = 1; i < item; ++i) {
-            if (!m_xdo->key(QStringLiteral("Down"))) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     // Whether the server holds the program's stream paused (corked); nullopt when it cannot tell.
     std::optional<bool> programStreamPaused() {
         QString listing;
@@ -537,10 +515,7 @@ TEST_P(SoundServerKindTest, RecordSoundInputLinesTheInputUpWithWhatTheProgramPla
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundServerTest, SoundServerKindTest,
-                         ::testing::Values(Kind::PulseAudio, Kind::PipeWire),
-                         [](const ::testing::TestParamInfo<Kind>& kind) {
-                             return SoundServer::kindName(kind.param);
-                         });
+                         ::testing::ValuesIn(SoundServer::kAllKinds), SoundServer::KindName());
 
 struct SignalCase {
     int signal;

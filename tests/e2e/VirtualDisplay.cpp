@@ -1,5 +1,7 @@
 #include "VirtualDisplay.h"
 
+#include "ChildStop.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -14,26 +16,6 @@
 #include <unistd.h>
 
 namespace orvante::e2e {
-
-namespace {
-
-// Waits for the child to end, at most `timeoutMs`; true when it has.
-bool reap(pid_t pid, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (true) {
-        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR)) {
-            return true;
-        }
-        if (clock.elapsed() >= timeoutMs) {
-            return false;
-        }
-        ::usleep(10000);
-    }
-}
-
-} // namespace
 
 VirtualDisplay::VirtualDisplay(int timeoutMs) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -117,11 +99,7 @@ void VirtualDisplay::stop() {
     if (m_pid <= 0) {
         return;
     }
-    ::kill(m_pid, SIGTERM);
-    if (!reap(m_pid, 5000)) {
-        ::kill(m_pid, SIGKILL);
-        reap(m_pid, 5000);
-    }
+    StopChild(m_pid);
     m_pid = -1;
     m_name.clear();
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <array>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -23,6 +24,14 @@ class ScopedEnvironment;
 class SoundServer {
 public:
     enum class Kind { PulseAudio, PipeWire };
+    // Every kind, for the tests that run against each (::testing::ValuesIn).
+    static constexpr std::array<Kind, 2> kAllKinds{Kind::PulseAudio, Kind::PipeWire};
+    // Names such a test's instances by their server ("PulseAudio", "PipeWire").
+    struct KindName {
+        template <class ParamInfo> std::string operator()(const ParamInfo& info) const {
+            return kindName(info.param);
+        }
+    };
 
     static constexpr const char* kSink = "orvante_null";
     // What the tests record the sink at.

@@ -1,5 +1,7 @@
 #include "WestonDesktop.h"
 
+#include "e2e/ChildStop.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,22 +47,6 @@ std::optional<QByteArray> runClient(const QString& program, const QStringList& a
         return std::nullopt;
     }
     return client.readAllStandardOutput();
-}
-
-// Waits for the child to end, at most `timeoutMs`; true when it has.
-bool reap(pid_t pid, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (true) {
-        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR)) {
-            return true;
-        }
-        if (clock.elapsed() >= timeoutMs) {
-            return false;
-        }
-        ::usleep(10000);
-    }
 }
 
 // A plain desktop that changes nothing by itself: one colour, no panel, no clock, no fading in or
@@ -179,11 +165,7 @@ WestonDesktop::~WestonDesktop() {
 
 void WestonDesktop::stop() {
     if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
-        if (!reap(m_pid, 5000)) {
-            ::kill(m_pid, SIGKILL);
-            reap(m_pid, 5000);
-        }
+        StopChild(m_pid);
         m_pid = -1;
     }
     if (!m_socket.isEmpty()) {

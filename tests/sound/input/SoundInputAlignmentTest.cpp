@@ -293,11 +293,7 @@ TEST_P(SoundInputAfterAStall, TheTakeAndTheTakesAfterItStillLineUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundInput, SoundInputAfterAStall,
-                         ::testing::Values(SoundServer::Kind::PulseAudio,
-                                           SoundServer::Kind::PipeWire),
-                         [](const ::testing::TestParamInfo<SoundServer::Kind>& kind) {
-                             return SoundServer::kindName(kind.param);
-                         });
+                         ::testing::ValuesIn(SoundServer::kAllKinds), SoundServer::KindName());
 
 } // namespace
 } // namespace orvante

@@ -228,12 +228,8 @@ TEST_P(OutputLoss, AfterTheProgramWasHeldUpItsSoundGoesOnAtTheSink) {
     EXPECT_FALSE(said.contains("stopped taking sound")) << said.constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(OutputLoss, OutputLoss,
-                         ::testing::Values(SoundServer::Kind::PulseAudio,
-                                           SoundServer::Kind::PipeWire),
-                         [](const ::testing::TestParamInfo<SoundServer::Kind>& kind) {
-                             return SoundServer::kindName(kind.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(OutputLoss, OutputLoss, ::testing::ValuesIn(SoundServer::kAllKinds),
+                         SoundServer::KindName());
 
 } // namespace
 } // namespace orvante
