@@ -24,7 +24,9 @@ if [ "${ORVANTE_PACKAGE:-1}" != 0 ]; then
   bash scripts/package.sh --check
 fi
 if [ "${ORVANTE_SANITIZE:-1}" != 0 ]; then
-  ORVANTE_LIST_SKIPS=0 bash scripts/sanitize.sh
+  # Half a minute of fuzzing for each target keeps the whole run well inside CI's time; run
+  # scripts/sanitize.sh or scripts/fuzz-long.sh alone to fuzz longer.
+  FUZZ_SECONDS=${FUZZ_SECONDS:-30} ORVANTE_LIST_SKIPS=0 bash scripts/sanitize.sh
   results+=("$(cd "${ORVANTE_SAN_BUILD_DIR:-build-san}" && pwd)/ctest-results.xml")
 fi
 
