@@ -29,6 +29,8 @@ constexpr double kColumnSeconds = 0.075;
 constexpr double kRate = SoundServer::kRate;
 // Tries of a case whose run the program itself reports spoiled by the machine's load.
 constexpr int kTries = 3;
+// How far an onset may lie from its ideal time: the synthesizer's block of 64 frames.
+constexpr double kOnsetLimit = 0.0015;
 using Kind = SoundServer::Kind;
 // A square-wave lead: it speaks at once, so its onset is sharp.
 constexpr int kSquareLead = 80;
@@ -168,6 +170,39 @@ void PrintTo(const PlayedScore& played, std::ostream* out) {
     *out << NameOf(played);
 }
 
+// Where, in the onset errors of a playing (from its second note on), every onset from one note on
+// sits the same amount off, by more than the limit but no more than one cycle of the server
+// (512 frames at 48 kHz), while the notes before it are on time and those from it on are on time
+// against each other, three notes at least: the note (1-based) and the amount. That is a cycle the
+// server skipped, of the program's stream or of the recorder of its monitor, and no placement of
+// the program's can make up for it; a program off note by note shows no such step.
+struct CycleStep {
+    std::size_t note;
+    double seconds;
+};
+std::optional<CycleStep> OneServerCycleStep(const std::vector<double>& errors) {
+    constexpr double kCycle = 512.0 / 48000.0;
+    for (std::size_t from = 0; from < errors.size(); ++from) {
+        const bool before =
+            std::all_of(errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(from),
+                        [](double error) { return std::fabs(error) <= kOnsetLimit; });
+        if (!before) {
+            return std::nullopt;
+        }
+        if (errors.size() - from < 3) {
+            return std::nullopt; // a note or two off is the program's, not a step
+        }
+        const auto [low, high] =
+            std::minmax_element(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.end());
+        const double step = (*low + *high) / 2.0;
+        if (*high - *low <= 2.0 * kOnsetLimit && std::fabs(step) > kOnsetLimit &&
+            std::fabs(step) <= kCycle + kOnsetLimit) {
+            return CycleStep{from + 2, step};
+        }
+    }
+    return std::nullopt;
+}
+
 class PlayedScoreTest : public SoundServerTest,
                         public ::testing::WithParamInterface<PlayedScore> {};
 
@@ -178,8 +213,9 @@ class PlayedScoreTest : public SoundServerTest,
 // rest of 4.8 s in the middle of the playing keep their time too (whether the output paused at
 // the server in the rest is printed).
 // A playing the program reports spoiled (its window's thread got no processor for longer than
-// the look-ahead, or its output stopped taking sound) is played again, at most kTries times in
-// all: no placement can hide that, and the test fails when every playing was spoiled.
+// the look-ahead, or its output stopped taking sound), or one in which the server skipped a
+// cycle (OneServerCycleStep), is played again, at most kTries times in all: no placement can
+// hide that, and the test fails when every playing was spoiled.
 TEST_P(PlayedScoreTest, ReachesTheServerOnTime) {
     const ScoreLayout& layout = GetParam().layout;
     startSoundServer(GetParam().kind);
@@ -220,12 +256,22 @@ TEST_P(PlayedScoreTest, ReachesTheServerOnTime) {
         const std::vector<std::size_t> found =
             onsets(mono, static_cast<float>(0.1 * peak), static_cast<std::size_t>(0.2 * kRate));
         ASSERT_EQ(found.size(), layout.notes.size());
-        double worst = 0.0;
+        std::vector<double> errors;
         for (std::size_t k = 1; k < found.size(); ++k) {
             const double at = static_cast<double>(found[k] - found[0]) / kRate;
-            const double error = at - (layout.notes[k] - layout.notes.front()) * kColumnSeconds;
-            worst = std::max(worst, std::fabs(error));
-            EXPECT_NEAR(error, 0.0, 0.0015) << "note " << k + 1 << " at " << at << " s";
+            errors.push_back(at - (layout.notes[k] - layout.notes.front()) * kColumnSeconds);
+        }
+        if (const auto step = OneServerCycleStep(errors)) {
+            std::cout << "[ figures  ] playing " << attempt << " spoiled: from note " << step->note
+                      << " on every onset " << step->seconds * 1000.0
+                      << " ms off, all on time against each other (a server cycle skipped)\n";
+            trouble = QStringLiteral("one server cycle skipped in the middle of the playing");
+            continue;
+        }
+        double worst = 0.0;
+        for (std::size_t k = 0; k < errors.size(); ++k) {
+            worst = std::max(worst, std::fabs(errors[k]));
+            EXPECT_NEAR(errors[k], 0.0, kOnsetLimit) << "note " << k + 2;
         }
         std::cout << "[ figures  ] worst onset error " << worst * 1000.0 << " ms over "
                   << layout.columns << " columns (" << NameOf(GetParam()) << ")\n";
