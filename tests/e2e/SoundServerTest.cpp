@@ -357,7 +357,8 @@ TEST_P(PlayNoteC4Test, SoundsAtTheSinkSoonAfterTheMenuChoice) {
         }
 
         const std::vector<float> mono = ChannelOf(monitor.samples());
-        const auto frameZero = monitor.frameZeroSeconds();
+        // Placed by what arrived after the key: an idle PipeWire sink may have left a gap before.
+        const auto frameZero = monitor.frameZeroSecondsAfter(chosen->before);
         ASSERT_TRUE(frameZero.has_value());
         // Only what the sink played from the key on: an earlier note has died away by then.
         const double keyAt = (chosen->before - *frameZero) * kRate;

@@ -84,6 +84,7 @@ void MonitorRecording::run(QString program, QStringList arguments, QString serve
         if (!m_frameZero || bound < *m_frameZero) {
             m_frameZero = bound;
         }
+        m_pieceBounds.emplace_back(arrived, bound);
         m_started.store(true);
     }
     recorder.terminate();
@@ -108,6 +109,17 @@ std::vector<float> MonitorRecording::samples() const {
 std::size_t MonitorRecording::frames() const {
     const std::lock_guard lock(m_mutex);
     return m_samples.size() / 2;
+}
+
+std::optional<double> MonitorRecording::frameZeroSecondsAfter(double seconds) const {
+    const std::lock_guard lock(m_mutex);
+    std::optional<double> least;
+    for (const auto& [arrived, bound] : m_pieceBounds) {
+        if (arrived >= seconds && (!least || bound < *least)) {
+            least = bound;
+        }
+    }
+    return least;
 }
 
 std::optional<double> MonitorRecording::frameZeroSeconds() const {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace orvante::test {
@@ -39,6 +40,10 @@ public:
     // Steady-clock seconds (std::chrono::steady_clock) at which frame 0 sounded; nullopt before
     // anything arrived.
     std::optional<double> frameZeroSeconds() const;
+    // The same from the pieces that arrived at `seconds` (steady clock) or later alone: where the
+    // recording has a gap (a PipeWire sink that went idle delivers nothing to its monitor), the
+    // frames after the gap lie that much later than frameZeroSeconds() makes them.
+    std::optional<double> frameZeroSecondsAfter(double seconds) const;
 
     static double nowSeconds();
 
@@ -48,6 +53,8 @@ private:
     mutable std::mutex m_mutex;
     std::vector<float> m_samples;
     std::optional<double> m_frameZero;
+    // Each piece's arrival and its bound for the time of frame 0.
+    std::vector<std::pair<double, double>> m_pieceBounds;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_started{false};
     QString m_error;
